@@ -1,0 +1,125 @@
+// TBoardHighlight: a tinted circle over one jumper of the board photograph.
+// Circles of one board image with equal title and kind form a group that
+// lights, pins and activates together and shares one popup and one menu entry.
+#pragma once
+
+#include "SetupCtrls/HighlightType.h"
+#include "toolkit/Color.h"
+#include "toolkit/Component.h"
+#include "toolkit/Events.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace tk { class MainMenu; class MenuItem; }
+#include "SetupCtrls/PopupForm.h"
+class TRadioPanel;
+
+class TBoardHighlight : public QWidget, public tk::Component {
+    Q_OBJECT
+public:
+    explicit TBoardHighlight(tk::Component* owner, QWidget* parent = nullptr);
+    ~TBoardHighlight() override;
+
+    bool CreatePopup() const { return createPopup_; }
+    void setCreatePopup(bool on) { createPopup_ = on; }
+    THighlightType HighlightType() const { return highlightType_; }
+    void setHighlightType(THighlightType type);
+    TRadioPanel* RadioPanel() const { return radioPanel_; }
+    void setRadioPanel(TRadioPanel* panel);
+    QString Title() const { return title_; }
+    void setTitle(const QString& title);
+    tk::NotifyEvent OnClick;
+
+    bool Lit() const { return lit_; }
+    bool Pinned() const { return pinned_; }
+    bool PopupActive() const { return popupActive_; }
+    bool Prepared() const { return prepared_; }
+    TPopupForm* Popup() const { return popup_; }
+    tk::MainMenu* LinkedMenu() const { return linkedMenu_; }
+    QString PopupCaption() const { return popupCaption_; }
+    QString TitleIdent() const { return titleIdent_; }
+    tk::TColor RingColor() const { return ringColor_; }
+    float RestStrength() const { return restStrength_; }
+    float FullStrength() const { return fullStrength_; }
+    float HotStrength() const { return hotStrength_; }
+    const QImage& RestImage() const { return restImage_; }
+    const QImage& FullImage() const { return fullImage_; }
+    const QImage& HotImage() const { return hotImage_; }
+    // The look the circle shows for its present states.
+    const QImage& currentImage() const;
+
+    static QString StripAccelerators(const QString& text);
+    static QString MakeIdentifier(const QString& text);
+    static void TintCircle(QImage& image, float strength, tk::TColor color, bool whiteCore);
+
+    void PrepareImages();
+    void Prepare();
+    void Unlight();
+
+    // Hover, pin and popup.
+    void MouseEnter(int relayMarker);
+    void MouseLeave(int relayMarker);
+    void Click();
+    void ShowPopup();
+    void PinGroup();
+    void PinPopup();
+    void SetPopupActive(bool active, bool relay);
+    void PopupClosed();
+
+    // Menus.
+    void AddMenuEntry();
+    void CheckMenuEntry(bool checked);
+    void MenuClick(tk::Component* sender);
+    void PreviousClick();
+    void NextClick();
+    void DoneClick();
+
+    // The members of this circle's group in the parent's child order; just this
+    // circle when the parent is not a board image.
+    std::vector<TBoardHighlight*> group() const;
+    bool parentIsBoardImage() const;
+    bool isGroupMember(const TBoardHighlight* other) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage backgroundUnder() const;
+    void buildPopup();
+    void placePopup(int rememberedLeft, int rememberedTop);
+    void fillPopup(int memoHeight);
+    void fitPopupOnScreen();
+    QString kindCaption() const;
+    std::vector<tk::MenuItem*> kindMenus() const;
+    tk::MenuItem* findEntry(int* index = nullptr, tk::MenuItem** menu = nullptr) const;
+    void stepToEntry(int direction);
+    void closePopup();
+
+    QImage restImage_;
+    QImage fullImage_;
+    QImage hotImage_;
+    float restStrength_ = 0;
+    float fullStrength_ = 0;
+    float hotStrength_ = 0;
+    tk::TColor ringColor_ = 0;
+    THighlightType highlightType_ = htOptions;
+    bool lit_ = false;
+    QPointer<TPopupForm> popup_;
+    QString title_;
+    QString popupCaption_;
+    QString titleIdent_;
+    tk::MainMenu* linkedMenu_ = nullptr;
+    bool prepared_ = false;
+    bool createPopup_ = true;
+    bool pinned_ = false;
+    TRadioPanel* radioPanel_ = nullptr;
+    bool popupActive_ = false;
+    bool pressed_ = false;
+};

@@ -1,0 +1,218 @@
+// Painting, centring and the picture-change step of TBoardImage.
+#include "SetupCtrls/BoardImage.h"
+
+#include "SetupCtrls/BoardHighlight.h"
+#include "toolkit/Color.h"
+#include "toolkit/Form.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <cmath>
+
+TBoardImage::TBoardImage(tk::Component* owner, QWidget* parent) : QWidget(parent), tk::Component(owner)
+{
+    picture_.OnChange = [this] { pictureChanged(); };
+    resize(105, 105);
+    setAutoFillBackground(false);
+}
+
+TBoardImage::~TBoardImage()
+{
+    picture_.OnChange = nullptr;
+}
+
+void TBoardImage::setScale(bool on)
+{
+    if (scale_ == on) return;
+    scale_ = on;
+    pictureChanged();
+}
+
+void TBoardImage::setCenter(bool on)
+{
+    if (center_ == on) return;
+    center_ = on;
+    pictureChanged();
+}
+
+void TBoardImage::setStretch(bool on)
+{
+    if (stretch_ == on) return;
+    stretch_ = on;
+    pictureChanged();
+}
+
+void TBoardImage::setTransparent(bool on)
+{
+    if (transparent_ == on) return;
+    transparent_ = on;
+    pictureChanged();
+}
+
+void TBoardImage::setAutoSize(bool on)
+{
+    if (autoSize_ == on) return;
+    autoSize_ = on;
+    int w = width();
+    int h = height();
+    if (autoSize_ && CanAutoSize(w, h)) resize(w, h);
+}
+
+bool TBoardImage::CanAutoSize(int& newWidth, int& newHeight) const
+{
+    const bool pictureHasArea = picture_.width() > 0 && picture_.height() > 0;
+    if (designing() && !pictureHasArea) return true;
+    if (align_ != alTop && align_ != alBottom && align_ != alClient) newWidth = picture_.width();
+    if (align_ != alLeft && align_ != alRight && align_ != alClient) newHeight = picture_.height();
+    return true;
+}
+
+void TBoardImage::pictureChanged()
+{
+    const int pw = picture_.width();
+    const int ph = picture_.height();
+    if (pw > 0 && ph > 0) {
+        const double ratio = double(ph) / double(pw);
+        aspectRatio_ = std::isfinite(ratio) ? ratio : 1.0;
+        if (autoSize_) setGeometry(x(), y(), pw, ph);
+    }
+    if (!picture_.isEmpty()) {
+        picture_.setTransparent(transparent_);
+        opaque_ = !picture_.Transparent() && (stretch_ || (pw >= width() && ph >= height()));
+        // There is no palette to realise on the displays we serve, so no palette request is ever made.
+    } else {
+        opaque_ = false;
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque_);
+    if (!painting_) update();
+}
+
+QRect TBoardImage::destinationRect() const
+{
+    if (stretch_) return rect();
+    const int pw = picture_.width();
+    const int ph = picture_.height();
+    if (center_) return {(width() - pw) / 2, (height() - ph) / 2, pw, ph};
+    return {0, 0, pw, ph};
+}
+
+QPoint TBoardImage::centredPosition() const
+{
+    QWidget* parent = parentWidget();
+    if (!parent) return pos();
+    QSize outer = parent->size();
+    // In a form the board centres on the whole window, frame and menu bar included.
+    if (auto* form = dynamic_cast<tk::Form*>(parent->window()); form && form->client() == parent)
+        outer = form->outerSize();
+    // Integer division truncates toward zero, so a board wider than its window goes negative.
+    return {(outer.width() - width()) / 2, (outer.height() - height()) / 2};
+}
+
+void TBoardImage::prepareForPaint()
+{
+    if (!designPosSaved_) {
+        designLeft_ = x();
+        designTop_ = y();
+        designPosSaved_ = true;
+    }
+    if (centerOnForm_ && !designing()) {
+        const QPoint target = centredPosition();
+        if (target.x() != x()) move(target.x(), y());
+        if (target.y() != y()) move(x(), target.y());
+    }
+}
+
+void TBoardImage::watchWindow()
+{
+    QWidget* win = window();
+    if (win == watchedWindow_) return;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = win;
+    if (watchedWindow_ && watchedWindow_ != this) watchedWindow_->installEventFilter(this);
+}
+
+bool TBoardImage::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        watchWindow();
+        if (event->type() == QEvent::Show && window()->isVisible()) prepareForPaint();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool TBoardImage::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window that changes size repaints its board: centre before that paint comes.
+    if (watched == watchedWindow_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        && watchedWindow_->isVisible() && isVisible())
+        prepareForPaint();
+    return QWidget::eventFilter(watched, event);
+}
+
+const QImage& TBoardImage::scaledPicture() const
+{
+    const QSize size = destinationRect().size();
+    const qint64 key = picture_.image().cacheKey() ^ (qint64(size.width()) << 40) ^ (qint64(size.height()) << 20);
+    if (key != scaledCacheKey_) {
+        scaledCache_ = size == picture_.image().size() || picture_.isEmpty()
+                           ? picture_.image()
+                           : picture_.image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledCacheKey_ = key;
+    }
+    return scaledCache_;
+}
+
+QImage TBoardImage::surfaceUnder(const QRect& area) const
+{
+    QImage surface(area.size(), QImage::Format_RGB32);
+    surface.fill(tk::toQColor(tk::clBtnFace));
+    QPainter painter(&surface);
+    if (!picture_.isEmpty()) painter.drawImage(destinationRect().topLeft() - area.topLeft(), scaledPicture());
+    return surface;
+}
+
+void TBoardImage::paintEvent(QPaintEvent*)
+{
+    if (!designPosSaved_ || (centerOnForm_ && !designing() && centredPosition() != pos())) {
+        // Moving inside a paint upsets Qt: record now, move right after this paint.
+        const bool firstPaint = !designPosSaved_;
+        if (firstPaint) {
+            designLeft_ = x();
+            designTop_ = y();
+            designPosSaved_ = true;
+        }
+        if (centerOnForm_ && !designing()) QMetaObject::invokeMethod(this, [this] { prepareForPaint(); }, Qt::QueuedConnection);
+    }
+    QPainter painter(this);
+    if (designing()) {
+        if (scale_) {
+            const int scaledHeight = int(std::nearbyint(width() * aspectRatio_));
+            if (scaledHeight != height()) QMetaObject::invokeMethod(this, [this, scaledHeight] { resize(width(), scaledHeight); }, Qt::QueuedConnection);
+        }
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+    }
+    const bool wasPainting = painting_;
+    painting_ = true;
+    if (!opaque_) painter.fillRect(rect(), tk::toQColor(tk::clBtnFace));
+    if (!picture_.isEmpty()) painter.drawImage(destinationRect().topLeft(), scaledPicture());
+    painting_ = wasPainting;
+}
+
+bool TBoardImage::handleMessage(unsigned message, std::uintptr_t, std::intptr_t, std::intptr_t& result)
+{
+    if (message != kBoardImageStartMessage) return false;
+    result = 0;
+    if (!first_) return true;
+    // Enter and leave come as direct notices (relay marker 0), so the whole group follows.
+    first_->MouseEnter(0);
+    first_->Click();
+    first_->MouseLeave(0);
+    return true;
+}

@@ -1,0 +1,101 @@
+// TBoardImage: the panel that shows the card's photograph and holds the
+// highlight circles. It re-centres itself in its window before it paints and
+// records its layout position once, before the first centring.
+#pragma once
+
+#include "toolkit/Component.h"
+#include "toolkit/Messages.h"
+#include "toolkit/Picture.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace tk { class MainMenu; }
+
+class TBoardHighlight;
+
+// Sent by the help window's Start button: open and pin the First circle's popup.
+constexpr unsigned kBoardImageStartMessage = 0x4A2;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+class TBoardImage : public QWidget, public tk::Component, public tk::MessageReceiver {
+    Q_OBJECT
+public:
+    explicit TBoardImage(tk::Component* owner, QWidget* parent = nullptr);
+    ~TBoardImage() override;
+
+    TBoardHighlight* First() const { return first_; }
+    void setFirst(TBoardHighlight* first) { first_ = first; }
+    tk::MainMenu* Menu() const { return menu_; }
+    void setMenu(tk::MainMenu* menu) { menu_ = menu; }
+    bool CenterOnForm() const { return centerOnForm_; }
+    void setCenterOnForm(bool on) { centerOnForm_ = on; }
+    bool Scale() const { return scale_; }
+    void setScale(bool on);
+    bool Center() const { return center_; }
+    void setCenter(bool on);
+    bool Stretch() const { return stretch_; }
+    void setStretch(bool on);
+    bool Transparent() const { return transparent_; }
+    void setTransparent(bool on);
+    bool AutoSize() const { return autoSize_; }
+    void setAutoSize(bool on);
+    TAlign Align() const { return align_; }
+    void setAlign(TAlign align) { align_ = align; }
+
+    tk::Picture& Picture() { return picture_; }
+    const tk::Picture& Picture() const { return picture_; }
+    // Copies the given picture into the board image's own picture.
+    void setPicture(const tk::Picture& picture) { picture_.assign(picture); }
+
+    double AspectRatio() const { return aspectRatio_; }
+    int DesignLeft() const { return designLeft_; }
+    int DesignTop() const { return designTop_; }
+    bool DesignPosSaved() const { return designPosSaved_; }
+    bool Painting() const { return painting_; }
+    bool opaque() const { return opaque_; }
+
+    // Where the picture is drawn within the client area.
+    QRect destinationRect() const;
+    // The answer to the auto-size question: always true, with the size the picture asks for.
+    bool CanAutoSize(int& newWidth, int& newHeight) const;
+    // What the board image itself shows under `rect`: background and picture, without its circles.
+    QImage surfaceUnder(const QRect& rect) const;
+
+    bool handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) override;
+
+    // The recording and centring that precede every paint.
+    void prepareForPaint();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void pictureChanged();
+    QPoint centredPosition() const;
+    const QImage& scaledPicture() const;
+    void watchWindow();
+
+    tk::Picture picture_;
+    bool stretch_ = false;
+    bool center_ = false;
+    bool transparent_ = false;
+    bool painting_ = false;
+    double aspectRatio_ = 1.0;
+    bool scale_ = true;
+    tk::MainMenu* menu_ = nullptr;
+    bool centerOnForm_ = true;
+    bool designPosSaved_ = false;
+    TBoardHighlight* first_ = nullptr;
+    int designLeft_ = 0;
+    int designTop_ = 0;
+    bool autoSize_ = true;
+    TAlign align_ = alNone;
+    bool opaque_ = false;
+    QWidget* watchedWindow_ = nullptr;
+    mutable QImage scaledCache_;
+    mutable qint64 scaledCacheKey_ = -1;
+};

@@ -1,0 +1,247 @@
+// The circle's hover, pin and popup rules: building, placing and filling the
+// group's popup window, and the states lit, pinned and popup-active.
+#include "SetupCtrls/BoardHighlight.h"
+
+#include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/RadioPanel.h"
+#include "toolkit/Anchors.h"
+#include "toolkit/Application.h"
+#include "toolkit/StdCtrls.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <typeinfo>
+
+namespace {
+constexpr int kStatusHeight = 19;
+constexpr int kButtonWidth = 58;
+constexpr int kButtonHeight = 25;
+constexpr int kDefaultMemoHeight = 58;
+} // namespace
+
+void TBoardHighlight::MouseEnter(int relayMarker)
+{
+    if (lit_) return;
+    lit_ = true;
+    update();
+    if (createPopup_) ShowPopup();
+    if (relayMarker == 1) return;
+    for (TBoardHighlight* member : group())
+        if (member != this) member->MouseEnter(1);
+}
+
+void TBoardHighlight::MouseLeave(int relayMarker)
+{
+    if (!lit_) return;
+    if (popup_ && !pinned_) {
+        if (popup_->cursorInside()) {
+            popup_->CloseOnLeave = true;
+            PinGroup();
+        } else {
+            closePopup();
+        }
+    }
+    if (relayMarker == 1) return;
+    for (TBoardHighlight* member : group())
+        if (member != this) member->MouseLeave(1);
+}
+
+void TBoardHighlight::Click()
+{
+    if (OnClick) OnClick(this);
+    PinGroup();
+}
+
+void TBoardHighlight::closePopup()
+{
+    if (popup_) popup_->close();
+}
+
+void TBoardHighlight::PinGroup()
+{
+    if (popup_) {
+        pinned_ = true;
+        CheckMenuEntry(true);
+    }
+    for (TBoardHighlight* member : group()) member->PinPopup();
+}
+
+void TBoardHighlight::PinPopup()
+{
+    if (!popup_) return;
+    pinned_ = true;
+    CheckMenuEntry(true);
+    popup_->activateWindow();
+    popup_->setFocus();
+}
+
+void TBoardHighlight::SetPopupActive(bool active, bool relay)
+{
+    popupActive_ = active;
+    raise();
+    update();
+    if (!relay || !parentIsBoardImage()) return;
+    // Raising a member moves it to the end of the child list, so the walk stays at
+    // the same index and counts one child fewer; each member is handled once.
+    QWidget* parent = parentWidget();
+    int i = 0;
+    int n = int(parent->children().size());
+    while (i < n) {
+        auto* child = dynamic_cast<TBoardHighlight*>(parent->children().at(i));
+        if (child && child != this && isGroupMember(child)) {
+            child->SetPopupActive(active, false);
+            --n;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void TBoardHighlight::PopupClosed()
+{
+    CheckMenuEntry(false);
+    if (popup_) popup_->CloseOnLeave = false;
+    Unlight();
+    for (TBoardHighlight* member : group()) member->Unlight();
+}
+
+void TBoardHighlight::ShowPopup()
+{
+    if (popup_) {
+        if (popup_->isHidden()) pinned_ = false;
+        popup_->show();
+        popup_->raise();
+        popup_->activateWindow();
+        return;
+    }
+    // Another circle of the group (or a window of the same caption and kind) owns it.
+    if (auto* app = tk::Application::instance()) {
+        for (tk::Form* form : app->forms())
+            if (form->Caption() == popupCaption_ && form->Tag() == int(highlightType_)) return;
+    }
+    buildPopup();
+}
+
+void TBoardHighlight::buildPopup()
+{
+    auto* popup = new TPopupForm(this);
+    popup_ = popup;
+    popup->Highlight = this;
+    popup->setToolWindow(true);
+    popup->setStayOnTop(true);
+    pinned_ = false;
+
+    int memoHeight = kDefaultMemoHeight;
+    int rememberedLeft = 0;
+    int rememberedTop = 0;
+    if (radioPanel_) {
+        memoHeight = radioPanel_->MemoHeight();
+        popup->OnActivate = radioPanel_->OnActivate;
+        popup->OnDeactivate = radioPanel_->OnDeactivate;
+        rememberedLeft = radioPanel_->x();
+        rememberedTop = radioPanel_->y();
+        radioPanel_->move(0, 0);
+        radioPanel_->setVisible(true);
+        popup->setClientSize(radioPanel_->width(), radioPanel_->height() + 32 + memoHeight + kStatusHeight);
+        radioPanel_->setParent(popup->client());
+        radioPanel_->move(0, 0);
+        radioPanel_->setVisible(true);
+        radioPanel_->applyFinalAnchors();
+    } else {
+        popup->setOuterSize(194, kDefaultMemoHeight + 64 + kStatusHeight);
+    }
+
+    popup->setCaption(popupCaption_);
+    const QSize outer = popup->outerSize();
+    popup->setOuterSize(std::max(194, outer.width()), std::max(122, outer.height()));
+    popup->setMinimumSize(popup->size());
+    popup->setTag(int(highlightType_));
+    placePopup(rememberedLeft, rememberedTop);
+    popup->OnClose = [this](tk::Component*) { PopupClosed(); };
+    fillPopup(memoHeight);
+    fitPopupOnScreen();
+
+    popup->show();
+    popup->raise();
+    popup->activateWindow();
+    if (radioPanel_)
+        radioPanel_->setFocus();
+    else if (auto* done = dynamic_cast<QWidget*>(popup->findComponent("DoneButton")))
+        done->setFocus();
+}
+
+void TBoardHighlight::placePopup(int rememberedLeft, int rememberedTop)
+{
+    QWidget* parent = parentWidget();
+    if (!parent) return;
+    const int boardLeft = parent->x();
+    const int boardTop = parent->y();
+    int left = boardLeft;
+    int top = boardTop;
+    if (radioPanel_) {
+        if (auto* board = dynamic_cast<TBoardImage*>(parent); board && typeid(*board) == typeid(TBoardImage)) {
+            // The panel's layout place, shifted as far as the board has moved since the layout.
+            left = boardLeft - (board->DesignLeft() - rememberedLeft);
+            top = boardTop - (board->DesignTop() - rememberedTop);
+        }
+    } else {
+        top = boardTop + parent->height() + 38;
+    }
+    // Client coordinates of the main window, taken as screen coordinates as they are.
+    popup_->setOuterPos(left, top);
+}
+
+void TBoardHighlight::fillPopup(int memoHeight)
+{
+    TPopupForm* popup = popup_;
+    QWidget* client = popup->client();
+    const int cw = popup->clientWidth();
+    const int ch = popup->clientHeight();
+    const int buttonTop = ch - 44;
+
+    auto* status = new tk::StatusBar(popup, client);
+    status->setName("PopupStatus");
+    status->setGeometry(0, ch - kStatusHeight, cw, kStatusHeight);
+    tk::setAnchors(status, tk::Anchor::Left | tk::Anchor::Right | tk::Anchor::Bottom);
+    popup->PopupStatus = status;
+
+    auto addButton = [&](const char* name, const char* caption, int left, tk::Anchors anchors, void (TBoardHighlight::*action)()) {
+        auto* button = new tk::Button(popup, client);
+        button->setName(QString::fromLatin1(name));
+        button->setText(QString::fromLatin1(caption));
+        button->setGeometry(left, buttonTop, kButtonWidth, kButtonHeight);
+        tk::setAnchors(button, anchors);
+        button->OnClick = [this, action](tk::Component*) { (this->*action)(); };
+    };
+    addButton("PreviousButton", "Previous", 6, tk::Anchor::Left | tk::Anchor::Bottom, &TBoardHighlight::PreviousClick);
+    addButton("NextButton", "Next", (cw - kButtonWidth) / 2, tk::Anchor::Bottom, &TBoardHighlight::NextClick);
+    addButton("DoneButton", "Done", cw - 64, tk::Anchor::Right | tk::Anchor::Bottom, &TBoardHighlight::DoneClick);
+
+    auto* memo = new tk::Memo(popup, client);
+    memo->setName("StatusMemo");
+    memo->setReadOnly(true);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setGeometry(6, buttonTop - 6 - memoHeight, cw - 12, memoHeight);
+    tk::setAnchors(memo, tk::kAllAnchors);
+    if (radioPanel_) memo->setLines(radioPanel_->Lines());
+}
+
+void TBoardHighlight::fitPopupOnScreen()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize area = screen->geometry().size();
+    const QSize outer = popup_->outerSize();
+    QPoint pos = popup_->outerPos();
+    if (pos.x() < 0)
+        pos.setX(0);
+    else if (pos.x() + outer.width() > area.width())
+        pos.setX(area.width() - outer.width());
+    if (pos.y() < 0)
+        pos.setY(0);
+    else if (pos.y() + outer.height() > area.height())
+        pos.setY(area.height() - outer.height());
+    popup_->setOuterPos(pos.x(), pos.y());
+}

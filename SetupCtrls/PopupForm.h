@@ -1,0 +1,27 @@
+// TPopupForm: the small always-on-top tool window that a group of circles
+// opens beside the board, holding the option's radio panel.
+#pragma once
+
+#include "toolkit/Form.h"
+
+#include <QPointer>
+
+namespace tk { class StatusBar; }
+class TBoardHighlight;
+
+class TPopupForm : public tk::Form {
+    Q_OBJECT
+public:
+    explicit TPopupForm(tk::Component* owner);
+
+    tk::StatusBar* PopupStatus = nullptr;
+    TBoardHighlight* Highlight = nullptr;
+    bool CloseOnLeave = false;
+
+    // Whether the cursor lies within the window's outer rectangle, right and bottom edges excluded.
+    bool cursorInside() const;
+
+protected:
+    void activationChanged(bool active) override;
+    void leaveEvent(QEvent* event) override;
+};

@@ -1,0 +1,106 @@
+// Idle detection hangs on the event dispatcher's about-to-block signal; the idle
+// handler itself runs from a posted event so it never runs inside the dispatcher.
+#include "toolkit/Application.h"
+
+#include "toolkit/Form.h"
+#include "toolkit/MessageBox.h"
+
+#include <QAbstractEventDispatcher>
+#include <QEvent>
+#include <algorithm>
+#include <stdexcept>
+
+namespace tk {
+namespace {
+const QEvent::Type kIdleEvent = QEvent::Type(QEvent::registerEventType());
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setQuitOnLastWindowClosed(false); // the main form's closing ends the program, not the last window
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &Application::onAboutToBlock);
+}
+
+Application::~Application() = default;
+
+Application* Application::instance()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+void Application::setOnIdle(IdleEvent handler)
+{
+    onIdle_ = std::move(handler);
+    idleSatisfied_ = false;
+}
+
+void Application::onAboutToBlock()
+{
+    if (!onIdle_ || idlePosted_ || idleSatisfied_) return;
+    idlePosted_ = true;
+    postEvent(this, new QEvent(kIdleEvent));
+}
+
+void Application::runIdle()
+{
+    idlePosted_ = false;
+    if (!onIdle_) return;
+    bool done = true;
+    IdleEvent handler = onIdle_; // the handler may replace or clear itself
+    guarded([&] { handler(this, done); });
+    // Done means: wait for the next event before idling again.
+    idleSatisfied_ = done;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    if (event->type() == kIdleEvent && receiver == this) {
+        runIdle();
+        return true;
+    }
+    if (event->type() != QEvent::Timer && event->type() < QEvent::User) idleSatisfied_ = false;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleException(std::current_exception());
+        return false;
+    }
+}
+
+void Application::handleException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        showException(QString::fromUtf8(e.what()));
+    } catch (...) {
+        showException(QStringLiteral("An unknown error occurred."));
+    }
+}
+
+void Application::showException(const QString& text)
+{
+    QString message = text.trimmed();
+    if (!message.isEmpty() && !message.endsWith('.')) message += '.';
+    messageBox(message, title(), mb::OK | mb::IconError);
+}
+
+QString Application::title() const
+{
+    return applicationName();
+}
+
+void Application::registerForm(Form* form)
+{
+    forms_.push_back(form);
+    if (!mainForm_) mainForm_ = form;
+}
+
+void Application::unregisterForm(Form* form)
+{
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+    if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+} // namespace tk

@@ -1,0 +1,64 @@
+// The application object: an idle event that fires when the event queue runs
+// empty, an exception handler that reports and carries on, the main form and
+// the list of forms.
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace tk {
+
+class Form;
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    using IdleEvent = std::function<void(Application* sender, bool& done)>;
+
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    static Application* instance();
+
+    // Runs when the queue has run empty; again after further events while set.
+    void setOnIdle(IdleEvent handler);
+    bool hasOnIdle() const { return bool(onIdle_); }
+
+    // Shows the text of an exception that escaped a handler; the program runs on.
+    void showException(const QString& text);
+    void handleException(std::exception_ptr error);
+
+    // Runs the callable, handing any exception that escapes to the exception handler.
+    template <typename F>
+    static void guarded(F&& f)
+    {
+        try {
+            f();
+        } catch (...) {
+            if (Application* app = instance()) app->handleException(std::current_exception());
+        }
+    }
+
+    Form* mainForm() const { return mainForm_; }
+    const std::vector<Form*>& forms() const { return forms_; }
+    void registerForm(Form* form);
+    void unregisterForm(Form* form);
+
+    QString title() const;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void onAboutToBlock();
+    void runIdle();
+
+    IdleEvent onIdle_;
+    bool idlePosted_ = false;
+    bool idleSatisfied_ = false;
+    Form* mainForm_ = nullptr;
+    std::vector<Form*> forms_;
+};
+
+} // namespace tk

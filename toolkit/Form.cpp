@@ -1,0 +1,136 @@
+// Client-area geometry, activation and closing of tk::Form.
+#include "toolkit/Form.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Menu.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace tk {
+
+Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(new QWidget(this))
+{
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setAutoFillBackground(true);
+    setCentralWidget(client_);
+    setColor(clBtnFace);
+    if (Application* app = Application::instance()) app->registerForm(this);
+}
+
+Form::~Form()
+{
+    // Owned components may be Qt children of the client; free them while it stands.
+    destroyComponents();
+    if (Application* app = Application::instance()) app->unregisterForm(this);
+}
+
+void Form::setColor(TColor color)
+{
+    color_ = color;
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, toQColor(color));
+    client_->setPalette(pal);
+}
+
+void Form::setMenu(MainMenu* menu)
+{
+    if (menu_ == menu) return;
+    menu_ = menu;
+    if (menu_) menu_->attach(menuBar());
+}
+
+int Form::menuBarHeight() const
+{
+    const QWidget* bar = menuWidget();
+    if (!bar) return 0;
+    return bar->isVisible() || !isVisible() ? bar->sizeHint().height() : 0;
+}
+
+int Form::clientWidth() const { return width(); }
+int Form::clientHeight() const { return height() - menuBarHeight(); }
+
+void Form::setClientSize(int width, int height)
+{
+    resize(width, height + menuBarHeight());
+}
+
+QSize Form::frameExtra() const
+{
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    return {frame.width() - inner.width(), frame.height() - inner.height()};
+}
+
+QSize Form::outerSize() const
+{
+    return size() + frameExtra();
+}
+
+void Form::setOuterSize(int width, int height)
+{
+    const QSize extra = frameExtra();
+    resize(width - extra.width(), height - extra.height());
+}
+
+void Form::setStayOnTop(bool on) { setWindowFlag(Qt::WindowStaysOnTopHint, on); }
+
+void Form::setToolWindow(bool on) { setWindowFlag(Qt::Tool, on); }
+
+void Form::fitToControls()
+{
+    int right = 0;
+    int bottom = 0;
+    for (QObject* child : client_->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow() || widget->isHidden()) continue;
+        right = std::max(right, widget->geometry().right() + 1);
+        bottom = std::max(bottom, widget->geometry().bottom() + 1);
+    }
+    setClientSize(right, bottom);
+}
+
+void Form::activationChanged(bool active)
+{
+    const NotifyEvent& handler = active ? OnActivate : OnDeactivate;
+    if (handler) handler(this);
+}
+
+bool Form::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        const bool active = event->type() == QEvent::WindowActivate;
+        Application::guarded([&] { activationChanged(active); });
+    }
+    return QMainWindow::event(event);
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    if (OnClose) Application::guarded([&] { OnClose(this); });
+    Application* app = Application::instance();
+    if (app && app->mainForm() == this) {
+        event->accept();
+        app->quit();
+        return;
+    }
+    // Other forms are hidden, never destroyed, when the user closes them.
+    event->accept();
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        Application* app = Application::instance();
+        Form* main = app ? app->mainForm() : nullptr;
+        if (position_ == Position::MainFormCenter && main && main != this) {
+            const QRect over = main->frameGeometry();
+            move(over.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+} // namespace tk

@@ -1,0 +1,79 @@
+// A top-level form: a Qt main window whose central widget is the client area
+// in which child controls lie, with an owner, a name, an integer tag, a
+// caption, a main menu, activation events and a close event.
+#pragma once
+
+#include "toolkit/Color.h"
+#include "toolkit/Component.h"
+#include "toolkit/Events.h"
+
+#include <QMainWindow>
+
+namespace tk {
+
+class MainMenu;
+
+class Form : public QMainWindow, public Component {
+    Q_OBJECT
+public:
+    enum class Position { Designed, Default, MainFormCenter };
+
+    explicit Form(Component* owner = nullptr);
+    ~Form() override;
+
+    // The client area: child controls are placed in it, relative to its top-left corner.
+    QWidget* client() const { return client_; }
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    int Tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    TColor Color() const { return color_; }
+    void setColor(TColor color);
+
+    MainMenu* Menu() const { return menu_; }
+    void setMenu(MainMenu* menu);
+
+    int clientWidth() const;
+    int clientHeight() const;
+    void setClientSize(int width, int height);
+    void setClientWidth(int width) { setClientSize(width, clientHeight()); }
+    void setClientHeight(int height) { setClientSize(clientWidth(), height); }
+
+    // The whole window with frame, caption bar and menu bar.
+    QSize outerSize() const;
+    void setOuterSize(int width, int height);
+    QPoint outerPos() const { return frameGeometry().topLeft(); }
+    void setOuterPos(int left, int top) { move(left, top); }
+
+    void setStayOnTop(bool on);
+    void setToolWindow(bool on);
+    void setPosition(Position position) { position_ = position; }
+
+    // Sizes the client area to the extent of its controls, as switching auto-size on and off does.
+    void fitToControls();
+
+    NotifyEvent OnActivate;
+    NotifyEvent OnDeactivate;
+    NotifyEvent OnClose;
+
+protected:
+    // Called on activation changes; by default raises OnActivate or OnDeactivate.
+    virtual void activationChanged(bool active);
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int menuBarHeight() const;
+    QSize frameExtra() const;
+
+    QWidget* client_;
+    MainMenu* menu_ = nullptr;
+    int tag_ = 0;
+    TColor color_ = clBtnFace;
+    Position position_ = Position::Designed;
+    bool shownOnce_ = false;
+};
+
+} // namespace tk

@@ -1,0 +1,88 @@
+// Main menus with nested entries on top of QMenuBar, QMenu and QAction. The
+// component, not Qt's automatic toggle, decides an entry's check mark, and
+// entries are components with names unique within their owner.
+#pragma once
+
+#include "toolkit/Component.h"
+#include "toolkit/Events.h"
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace tk {
+
+class MainMenu;
+
+class MenuItem : public QObject, public Component {
+    Q_OBJECT
+public:
+    explicit MenuItem(Component* owner);
+    ~MenuItem() override;
+
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    bool Checked() const { return checked_; }
+    void setChecked(bool checked);
+
+    int count() const { return int(items_.size()); }
+    MenuItem* item(int index) const { return items_.at(std::size_t(index)); }
+    const std::vector<MenuItem*>& items() const { return items_; }
+    int indexOf(const MenuItem* item) const;
+    void insert(int index, MenuItem* item);
+    void add(MenuItem* item) { insert(count(), item); }
+    MenuItem* parentItem() const { return parentItem_; }
+
+    // Runs the click action, as choosing the entry does.
+    void click();
+
+    NotifyEvent OnClick;
+
+    QAction* action() const { return action_; }
+    QMenu* submenu() const { return submenu_; }
+
+private:
+    friend class MainMenu;
+    void ensureSubmenu();
+    void detach();
+    void placeAction(QWidget* host, QAction* before);
+    void onTriggered();
+
+    QString caption_;
+    bool checked_ = false;
+    std::vector<MenuItem*> items_;
+    MenuItem* parentItem_ = nullptr;
+    MainMenu* parentMenu_ = nullptr;
+    QAction* action_;
+    QMenu* submenu_ = nullptr;
+};
+
+class MainMenu : public QObject, public Component {
+    Q_OBJECT
+public:
+    explicit MainMenu(Component* owner);
+    ~MainMenu() override;
+
+    int count() const { return int(items_.size()); }
+    MenuItem* item(int index) const { return items_.at(std::size_t(index)); }
+    const std::vector<MenuItem*>& items() const { return items_; }
+    int indexOf(const MenuItem* item) const;
+    void insert(int index, MenuItem* item);
+    void add(MenuItem* item) { insert(count(), item); }
+
+    void attach(QMenuBar* bar);
+    QMenuBar* bar() const { return bar_; }
+
+private:
+    friend class MenuItem;
+    void removeItem(MenuItem* item);
+    std::vector<MenuItem*> items_;
+    QMenuBar* bar_ = nullptr;
+};
+
+} // namespace tk

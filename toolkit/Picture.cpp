@@ -1,0 +1,105 @@
+// JPEG decoding through libjpeg with an error manager that reports instead of exiting.
+#include "toolkit/Picture.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <jpeglib.h>
+
+namespace tk {
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void onFatalError(j_common_ptr cinfo)
+{
+    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+void onMessage(j_common_ptr cinfo, int level)
+{
+    // A warning means damaged data (a truncated file among them): treat it as an error
+    // rather than show a picture padded with grey.
+    if (level < 0) onFatalError(cinfo);
+}
+
+} // namespace
+
+QImage decodeJpeg(const QByteArray& data)
+{
+    // Everything that lives across the setjmp is declared first, so a longjmp
+    // skips no constructor or destructor.
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+    QImage image;
+    std::vector<JSAMPLE> row;
+
+    cinfo.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = onFatalError;
+    errors.base.emit_message = onMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        throw PictureError(std::string("The picture could not be read: ") + errors.message);
+    }
+    if (data.isEmpty()) {
+        std::snprintf(errors.message, sizeof errors.message, "no data");
+        std::longjmp(errors.jump, 1);
+    }
+
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+
+    image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        std::snprintf(errors.message, sizeof errors.message, "the image is too large");
+        std::longjmp(errors.jump, 1);
+    }
+    row.resize(std::size_t(cinfo.output_width) * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[] = {row.data()};
+        const int y = int(cinfo.output_scanline);
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (JDIMENSION x = 0; x < cinfo.output_width; ++x)
+            out[x] = qRgb(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return image;
+}
+
+void Picture::assign(const Picture& other)
+{
+    image_ = other.image_;
+    transparent_ = other.transparent_;
+    changed();
+}
+
+void Picture::setImage(const QImage& image)
+{
+    image_ = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    changed();
+}
+
+void Picture::loadJpeg(const QByteArray& data)
+{
+    image_ = decodeJpeg(data);
+    changed();
+}
+
+void Picture::changed()
+{
+    if (OnChange) OnChange();
+}
+
+} // namespace tk
