@@ -5,8 +5,15 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 namespace tk {
+
+// The desktop ran out of a resource, such as timers.
+class OutOfResources : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TimerWindow : public QObject {
     Q_OBJECT

@@ -1,0 +1,13 @@
+// Program entry: start the application, create the main window, run until it closes.
+#include "template/MainForm.h"
+#include "toolkit/Application.h"
+
+int main(int argc, char** argv)
+{
+    tk::Application app(argc, argv);
+    app.setApplicationName("Settings");
+    TMainForm mainForm;
+    mainForm.showMaximized();
+    app.exec();
+    return 0;
+}

@@ -1,0 +1,114 @@
+// TSetupSupporter: the non-visual component that adds the header line, the help,
+// technical-support and installed-cards windows at the first idle moment, and
+// carries the timer-driven calibration sequence a main window can start.
+#pragma once
+
+#include "toolkit/Component.h"
+#include "toolkit/Events.h"
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QWidget;
+class THelpForm;
+class TTechForm;
+class TPCIForm;
+namespace tk { class Application; class Button; class Label; class TimerWindow; }
+
+// Describes the card with the given index; empty for a card not of the family.
+using TPCIEvent = std::function<QString(tk::Component* sender, std::int32_t cardIndex)>;
+// The text of one calibration channel; a handler clears ItsAllBad to report a good reading.
+using TCalibEvent = std::function<QString(tk::Component* sender, std::uint8_t channel, bool& itsAllBad)>;
+
+// A calibration display: the places that hold its controls, read afresh at each pass,
+// so a display may be registered before its controls exist.
+struct TCalibDisplay {
+    QComboBox** ListControl = nullptr;
+    tk::Button** ButtonControl = nullptr;
+    QWidget** HideControl = nullptr;
+};
+
+class TSetupSupporter : public QObject, public tk::Component {
+    Q_OBJECT
+public:
+    static constexpr int kTimerId = 1;
+    static constexpr int kTimerPeriodMs = 100;
+
+    explicit TSetupSupporter(tk::Component* owner);
+    ~TSetupSupporter() override;
+
+    QString CompanyName;
+    QString CardNameA;
+    QString CardNameB;
+    bool UseCardNameB = false;
+    QString CallHow;
+    bool MultiPort = false;
+    std::uint8_t Channels = 8;
+    bool ChangeButtons = true;
+    bool bSeries = true;
+    TPCIEvent OnGetCardString;
+    TCalibEvent OnGetCalibString;
+    tk::NotifyEvent OnStopButtonClick;
+    tk::NotifyEvent OnStartButtonClick;
+    const tk::NotifyEvent& OnBeginCalib() const { return onBeginCalib_; }
+    void setOnBeginCalib(tk::NotifyEvent handler);
+
+    THelpForm* HelpForm() const { return helpForm_; }
+    TTechForm* TechForm() const { return techForm_; }
+    TPCIForm* PCIForm() const { return pciForm_; }
+    tk::Label* HeaderLabel() const { return headerLabel_; }
+
+    // The application's idle handler: unhooks itself, then runs the deferred set-up once.
+    void FirstIdle(tk::Application* sender, bool& done);
+    void DeferredSetup();
+    void CloseButtonClick(tk::Component* sender);
+    void DisplayPCIClick(tk::Component* sender);
+
+    // The calibration sequence. A main window registers its displays and then sets
+    // Calibrating to start it; every timer tick then runs one pass.
+    bool Calibrating() const { return calibrating_; }
+    void setCalibrating(bool on);
+    bool HelpPending() const { return helpPending_; }
+    std::vector<TCalibDisplay>& CalibDisplays() { return calibDisplays_; }
+    void addCalibDisplay(QComboBox** list, tk::Button** button, QWidget** hide);
+    void UpdateTimer();
+    void TimerTick();
+    void SetChannelText(int channel, const QString& text);
+    void RestoreButtons();
+    bool timerRunning() const;
+
+    QString cardName() const;
+    QString seriesSuffix() const;
+    QString helpDocument() const;
+    QString techText() const;
+    QString headerCaption(bool found) const;
+
+    // The help window's growth factor for a screen of this size: never below 1.
+    static double helpScaleFactor(QSize screen);
+    static QSize scaledHelpClientSize(QSize client, QSize screen);
+
+private:
+    void buildHeaderLabel();
+    void buildHelpForm();
+    void buildTechForm();
+    bool buildInstalledCards();
+    void insertDisplayPciEntry();
+    bool searchCards();
+    void runCalibrationPass();
+
+    tk::Label* headerLabel_ = nullptr;
+    THelpForm* helpForm_ = nullptr;
+    TTechForm* techForm_ = nullptr;
+    TPCIForm* pciForm_ = nullptr;
+    std::unique_ptr<tk::TimerWindow> timerWindow_;
+    bool helpPending_ = false;
+    bool calibrating_ = false;
+    std::vector<TCalibDisplay> calibDisplays_;
+    tk::NotifyEvent onBeginCalib_;
+};
