@@ -16,6 +16,8 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
     client_->setAutoFillBackground(true);
     setCentralWidget(client_);
     setColor(clBtnFace);
+    resize(320, 240); // a new form's size before anything sizes it
+    syncClient();
     if (Application* app = Application::instance()) app->registerForm(this);
 }
 
@@ -39,6 +41,7 @@ void Form::setMenu(MainMenu* menu)
     if (menu_ == menu) return;
     menu_ = menu;
     if (menu_) menu_->attach(menuBar());
+    syncClient();
 }
 
 int Form::menuBarHeight() const
@@ -48,12 +51,27 @@ int Form::menuBarHeight() const
     return bar->isVisible() || !isVisible() ? bar->sizeHint().height() : 0;
 }
 
-int Form::clientWidth() const { return width(); }
-int Form::clientHeight() const { return height() - menuBarHeight(); }
+int Form::clientWidth() const { return client_->width(); }
+int Form::clientHeight() const { return client_->height(); }
+
+void Form::syncClient()
+{
+    // Qt lays a hidden window out only when it is shown; controls anchored in the
+    // meantime need the client area's true size now.
+    const int bar = menuBarHeight();
+    client_->setGeometry(0, bar, width(), std::max(0, height() - bar));
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    syncClient();
+}
 
 void Form::setClientSize(int width, int height)
 {
     resize(width, height + menuBarHeight());
+    syncClient();
 }
 
 QSize Form::frameExtra() const
@@ -72,6 +90,7 @@ void Form::setOuterSize(int width, int height)
 {
     const QSize extra = frameExtra();
     resize(width - extra.width(), height - extra.height());
+    syncClient();
 }
 
 void Form::setStayOnTop(bool on) { setWindowFlag(Qt::WindowStaysOnTopHint, on); }

@@ -63,9 +63,11 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int menuBarHeight() const;
+    void syncClient();
     QSize frameExtra() const;
 
     QWidget* client_;
