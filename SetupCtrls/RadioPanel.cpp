@@ -112,8 +112,9 @@ void TRadioPanel::focusChanged(QWidget* now)
     // Only moves inside the panel's own window count: a window keeps its focused control while another
     // one is active, and getting it back is no entry (nor was losing it an exit).
     if (!now || now->window() != window()) return;
-    QWidget* previous = lastFocusInWindow_;
-    if (previous && previous->window() != window()) previous = nullptr; // the panel has moved to another window
+    // In a window the panel has just moved into, nothing has had the focus yet as far as the panel knows.
+    QWidget* previous = focusWindow_ == window() ? lastFocusInWindow_.data() : nullptr;
+    focusWindow_ = window();
     lastFocusInWindow_ = now;
 
     const bool wasInside = containsWidget(previous), isInside = containsWidget(now);

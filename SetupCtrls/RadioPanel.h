@@ -83,6 +83,7 @@ private:
     int borderWidth_ = 0;
     // The last widget of the panel's window that had the focus: a window keeps its focused control while
     // another window is active, so coming back to it is no entry.
+    QPointer<QWidget> focusWindow_;
     QPointer<QWidget> lastFocusInWindow_;
     QMetaObject::Connection focusWatch_;
 };
