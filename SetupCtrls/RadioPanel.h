@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
+
 class TRadioPanel : public QWidget, public tk::Component {
     Q_OBJECT
 
@@ -68,7 +70,7 @@ private:
     void focusChanged(QWidget* now);
     bool containsWidget(const QWidget* widget) const;
     void passFocusToFirstChild();
-    void paintBevel(class QPainter& painter, QRect& rect, TBevelCut bevel) const;
+    void paintBevel(QPainter& painter, QRect& rect, TBevelCut bevel) const;
 
     bool radioEnabled_ = false;
     QStringList lines_;
