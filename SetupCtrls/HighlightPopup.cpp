@@ -73,8 +73,9 @@ void TBoardHighlight::PinPopup()
     if (!popup_) return;
     pinned_ = true;
     CheckMenuEntry(true);
+    // Focusing a window activates it and leaves its own focused control in place.
+    popup_->raise();
     popup_->activateWindow();
-    popup_->setFocus();
 }
 
 void TBoardHighlight::SetPopupActive(bool active, bool relay)
