@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,7 @@ void TSetupSupporter::buildHelpForm()
     pal.setColor(QPalette::Base, QColor(221, 221, 221));
     rich->setPalette(pal);
     tk::loadRtf(*rich->document(), helpDocument().toLatin1());
+    rich->moveCursor(QTextCursor::Start); // open at the title, not scrolled to the end
 
     form->StartButton = new tk::Button(form, client);
     form->StartButton->setName("StartButton");
