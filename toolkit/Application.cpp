@@ -2,6 +2,7 @@
 // handler itself runs from a posted event so it never runs inside the dispatcher.
 #include "toolkit/Application.h"
 
+#include "toolkit/Fonts.h"
 #include "toolkit/Form.h"
 #include "toolkit/MessageBox.h"
 
@@ -18,6 +19,7 @@ const QEvent::Type kIdleEvent = QEvent::Type(QEvent::registerEventType());
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setQuitOnLastWindowClosed(false); // the main form's closing ends the program, not the last window
+    installFontFallbacks();
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &Application::onAboutToBlock);
 }
