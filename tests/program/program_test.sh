@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Whole-program tests: the built program on a real X server, driven from outside
+# as a person would. Run under xvfb-run; see CMakeLists.txt beside this file.
+#   program_test.sh <case>     with SETTINGS, XWIN and FIXTURES set
+set -uo pipefail
+
+readonly MAIN_TITLE="Setup"
+readonly HELP_TITLE="Instructions for Settings utility"
+readonly CARDS_TITLE="MZ-Trio/Quad/Quint Cards installed"
+readonly POPUP_TITLE="Buffer Enable"
+pid=""
+
+fail() { echo "FAIL: $*" >&2; [ -n "$pid" ] && kill "$pid" 2>/dev/null; exit 1; }
+
+start_program() {
+  KELDRV_PCI_DUMP="$FIXTURES/two_cards.dump" "$SETTINGS" >"$TMPDIR/out.log" 2>&1 &
+  pid=$!
+  "$XWIN" wait "$MAIN_TITLE" 15000 || fail "no window \"$MAIN_TITLE\""
+}
+
+# Waits for the program to end by itself and sets `code` to its exit code.
+# (No command substitution here: only this shell can wait for its child.)
+wait_for_exit() {
+  local seconds=$1 i
+  code=timeout
+  for ((i = 0; i < seconds * 10; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"; code=$?; pid=""; return 0
+    fi
+    sleep 0.1
+  done
+}
+
+focus() {
+  local id
+  id=$("$XWIN" id "$1") || fail "no window \"$1\" to focus"
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  sleep 0.3
+}
+
+case_close_box() {
+  start_program
+  "$XWIN" wait "$CARDS_TITLE" 10000 || fail "the installed-cards window did not open"
+  "$XWIN" wait "$HELP_TITLE" 10000 || fail "the help window did not open after start"
+  "$XWIN" close "$MAIN_TITLE"
+  wait_for_exit 10
+  [ "$code" = 0 ] || fail "closing \"$MAIN_TITLE\" ended with exit code $code"
+}
+
+case_exit_menu() {
+  start_program
+  "$XWIN" wait "$HELP_TITLE" 10000 || fail "the help window did not open after start"
+  focus "$MAIN_TITLE"
+  xdotool key alt+f; sleep 0.5; xdotool key e
+  wait_for_exit 10
+  [ "$code" = 0 ] || fail "File > Exit ended with exit code $code"
+}
+
+case_start_button() {
+  start_program
+  "$XWIN" wait "$HELP_TITLE" 10000 || fail "the help window did not open after start"
+  focus "$HELP_TITLE"
+  xdotool key Return
+  "$XWIN" wait "$POPUP_TITLE" 10000 || fail "Start did not open \"$POPUP_TITLE\""
+  "$XWIN" gone "$HELP_TITLE" 5000 || fail "Start left the help window open"
+  "$XWIN" close "$MAIN_TITLE"
+  wait_for_exit 10
+  [ "$code" = 0 ] || fail "exit code $code"
+}
+
+case_needs_driver_library() {
+  # The program alone, without libKELDRV.so beside it: the loader must refuse it.
+  cp "$SETTINGS" "$TMPDIR/Settings"
+  local output code
+  output=$("$TMPDIR/Settings" 2>&1); code=$?
+  [ "$code" -ne 0 ] || fail "started without its driver library"
+  grep -q "error while loading shared libraries: libKELDRV.so" <<<"$output" \
+    || fail "unexpected output without the driver library: $output"
+}
+
+TMPDIR=$(mktemp -d); trap 'rm -rf "$TMPDIR"; [ -n "$pid" ] && kill "$pid" 2>/dev/null' EXIT
+"case_$1"
+echo "PASS: $1"

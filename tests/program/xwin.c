@@ -1,0 +1,125 @@
+/* A small X client for the whole-program tests: finds top-level windows by
+ * their exact title and asks one to close the way a window manager's close
+ * box does (WM_DELETE_WINDOW), which xdotool cannot do without a window manager.
+ *   xwin list
+ *   xwin wait  <title> <milliseconds>   exit 0 once a viewable window has the title
+ *   xwin gone  <title> <milliseconds>   exit 0 once no viewable window has it
+ *   xwin close <title>
+ *   xwin id    <title>                  prints the window id
+ */
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static int title_of(Display* dpy, Window w, char* out, size_t size)
+{
+    Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    Atom net_name = XInternAtom(dpy, "_NET_WM_NAME", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = NULL;
+    out[0] = 0;
+    if (XGetWindowProperty(dpy, w, net_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success && data) {
+        snprintf(out, size, "%s", (char*)data);
+        XFree(data);
+        return 1;
+    }
+    char* name = NULL;
+    if (XFetchName(dpy, w, &name) && name) {
+        snprintf(out, size, "%s", name);
+        XFree(name);
+        return 1;
+    }
+    return 0;
+}
+
+static int viewable(Display* dpy, Window w)
+{
+    XWindowAttributes attrs;
+    return XGetWindowAttributes(dpy, w, &attrs) && attrs.map_state == IsViewable;
+}
+
+/* Depth-first search under w; a window manager may wrap clients in frames. */
+static Window find(Display* dpy, Window w, const char* title, int list, int depth)
+{
+    char name[1024];
+    if (title_of(dpy, w, name, sizeof name) && name[0]) {
+        if (list && viewable(dpy, w)) printf("0x%lx %s\n", (unsigned long)w, name);
+        if (title && strcmp(name, title) == 0 && viewable(dpy, w)) return w;
+    }
+    if (depth > 3) return 0;
+    Window root, parent, *children = NULL;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < n && !found; ++i) found = find(dpy, children[i], title, list, depth + 1);
+    if (children) XFree(children);
+    return found;
+}
+
+static long now_ms(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE\n");
+        return 2;
+    }
+    Display* dpy = XOpenDisplay(NULL);
+    if (!dpy) {
+        fprintf(stderr, "xwin: cannot open display\n");
+        return 2;
+    }
+    Window root = DefaultRootWindow(dpy);
+    const char* cmd = argv[1];
+    if (strcmp(cmd, "list") == 0) {
+        find(dpy, root, NULL, 1, 0);
+        return 0;
+    }
+    if (argc < 3) return 2;
+    const char* title = argv[2];
+    if (strcmp(cmd, "wait") == 0 || strcmp(cmd, "gone") == 0) {
+        const int want = strcmp(cmd, "wait") == 0;
+        const long deadline = now_ms() + (argc > 3 ? atol(argv[3]) : 10000);
+        do {
+            if ((find(dpy, root, title, 0, 0) != 0) == want) return 0;
+            usleep(50000);
+        } while (now_ms() < deadline);
+        fprintf(stderr, "xwin: timed out waiting for \"%s\" to %s\n", title, want ? "appear" : "go");
+        return 1;
+    }
+    Window w = find(dpy, root, title, 0, 0);
+    if (!w) {
+        fprintf(stderr, "xwin: no window \"%s\"\n", title);
+        return 1;
+    }
+    if (strcmp(cmd, "id") == 0) {
+        printf("%lu\n", (unsigned long)w);
+        return 0;
+    }
+    if (strcmp(cmd, "close") == 0) {
+        XEvent ev;
+        memset(&ev, 0, sizeof ev);
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy, w, False, NoEventMask, &ev);
+        XFlush(dpy);
+        return 0;
+    }
+    return 2;
+}
