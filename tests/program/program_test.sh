@@ -10,7 +10,12 @@ readonly CARDS_TITLE="MZ-Trio/Quad/Quint Cards installed"
 readonly POPUP_TITLE="Buffer Enable"
 pid=""
 
-fail() { echo "FAIL: $*" >&2; [ -n "$pid" ] && kill "$pid" 2>/dev/null; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$TMPDIR/out.log" ] && sed "s/^/  program: /" "$TMPDIR/out.log" >&2
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
 
 start_program() {
   KELDRV_PCI_DUMP="$FIXTURES/two_cards.dump" "$SETTINGS" >"$TMPDIR/out.log" 2>&1 &
