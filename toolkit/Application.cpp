@@ -41,6 +41,7 @@ void Application::onAboutToBlock()
 {
     if (!onIdle_ || idlePosted_ || idleSatisfied_) return;
     idlePosted_ = true;
+    deliveredAtPost_ = delivered_;
     postEvent(this, new QEvent(kIdleEvent));
 }
 
@@ -48,6 +49,11 @@ void Application::runIdle()
 {
     idlePosted_ = false;
     if (!onIdle_) return;
+    // Some dispatchers (glib's) announce blocking even with events still queued,
+    // and events posted while the queue is worked off wait for the next round.
+    // The queue was empty only if nothing came between the post and now;
+    // otherwise the next about-to-block tries again.
+    if (delivered_ != deliveredAtPost_) return;
     bool done = true;
     IdleEvent handler = onIdle_; // the handler may replace or clear itself
     guarded([&] { handler(this, done); });
@@ -61,6 +67,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
         runIdle();
         return true;
     }
+    ++delivered_;
     if (event->type() != QEvent::Timer && event->type() < QEvent::User) idleSatisfied_ = false;
     try {
         return QApplication::notify(receiver, event);

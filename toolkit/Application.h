@@ -56,6 +56,9 @@ private:
 
     IdleEvent onIdle_;
     bool idlePosted_ = false;
+    // Events delivered so far, and how many when the idle event was posted.
+    quint64 delivered_ = 0;
+    quint64 deliveredAtPost_ = 0;
     bool idleSatisfied_ = false;
     Form* mainForm_ = nullptr;
     std::vector<Form*> forms_;

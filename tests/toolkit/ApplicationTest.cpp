@@ -1,0 +1,213 @@
+// The application object: when the idle event fires, and how an exception that
+// escapes a handler is reported while the event loop runs on.
+#include "toolkit/Application.h"
+#include "toolkit/Menu.h"
+#include "toolkit/StdCtrls.h"
+#include "toolkit/TimerWindow.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const QEvent::Type kStepEvent = QEvent::Type(QEvent::registerEventType());
+
+// Counts the events it receives; each one posts the next until the chain is done.
+class Chain : public QObject {
+public:
+    explicit Chain(int length) : length_(length) {}
+    int processed = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kStepEvent) return QObject::event(event);
+        if (++processed < length_) QCoreApplication::postEvent(this, new QEvent(kStepEvent));
+        return true;
+    }
+
+private:
+    int length_;
+};
+
+void runLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+tk::Application& app()
+{
+    return *tk::Application::instance();
+}
+
+class ApplicationIdle : public ::testing::Test {
+protected:
+    void TearDown() override { app().setOnIdle(nullptr); }
+};
+
+TEST_F(ApplicationIdle, RunsOnceThePostedEventsAreProcessed)
+{
+    Chain chain(10);
+    QCoreApplication::postEvent(&chain, new QEvent(kStepEvent));
+    std::vector<int> seenAtIdle;
+    app().setOnIdle([&](tk::Application* sender, bool&) {
+        seenAtIdle.push_back(chain.processed);
+        sender->setOnIdle(nullptr);
+    });
+    runLoopFor(200);
+    EXPECT_EQ(std::vector<int>{10}, seenAtIdle);
+    EXPECT_FALSE(app().hasOnIdle());
+}
+
+TEST_F(ApplicationIdle, AHandlerThatUnhooksItselfRunsExactlyOnce)
+{
+    int runs = 0;
+    app().setOnIdle([&](tk::Application* sender, bool& done) {
+        ++runs;
+        done = false; // would ask to idle again at once, were it still hooked
+        sender->setOnIdle(nullptr);
+    });
+    QObject target;
+    for (int ms : {20, 40, 60}) QTimer::singleShot(ms, &target, [&] {
+        QMetaObject::invokeMethod(&target, [] {}, Qt::QueuedConnection);
+    });
+    runLoopFor(150);
+    EXPECT_EQ(1, runs);
+}
+
+TEST_F(ApplicationIdle, AHandlerThatStaysHookedWaitsForTheNextEvent)
+{
+    int runs = 0;
+    app().setOnIdle([&](tk::Application*, bool& done) {
+        ++runs;
+        done = true;
+    });
+    runLoopFor(150);
+    EXPECT_EQ(1, runs) << "a satisfied handler must not run again while nothing happens";
+    QObject target;
+    QMetaObject::invokeMethod(&target, [] {}, Qt::QueuedConnection);
+    runLoopFor(100);
+    EXPECT_EQ(2, runs);
+}
+
+// Where an exception can escape: each case arranges, inside a running loop, a
+// handler that throws `fail`, keeping what it needs alive in `keep`.
+struct ThrowSource {
+    const char* name;
+    void (*arrange)(std::vector<std::shared_ptr<QObject>>& keep, const std::function<void()>& fail);
+};
+
+class ThrowingWidget : public QWidget {
+public:
+    std::function<void()> onPress;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { onPress(); }
+};
+
+const ThrowSource kThrowSources[] = {
+    {"IdleHandler",
+     [](auto&, const auto& fail) {
+         app().setOnIdle([fail](tk::Application* sender, bool&) {
+             sender->setOnIdle(nullptr);
+             fail();
+         });
+     }},
+    {"QTimerTick",
+     [](auto& keep, const auto& fail) {
+         auto timer = std::make_shared<QTimer>();
+         timer->setSingleShot(true);
+         QObject::connect(timer.get(), &QTimer::timeout, fail);
+         timer->start(0);
+         keep.push_back(timer);
+     }},
+    {"TimerWindowTick",
+     [](auto& keep, const auto& fail) {
+         auto window = std::make_shared<tk::TimerWindow>();
+         tk::TimerWindow* raw = window.get();
+         window->OnTimer = [raw, fail](int id) {
+             raw->killTimer(id);
+             fail();
+         };
+         ASSERT_TRUE(window->setTimer(1, 10));
+         keep.push_back(window);
+     }},
+    {"MousePressEvent",
+     [](auto& keep, const auto& fail) {
+         auto widget = std::make_shared<ThrowingWidget>();
+         widget->onPress = fail;
+         widget->resize(40, 40);
+         widget->show();
+         const QPointF at(10, 10);
+         QCoreApplication::postEvent(widget.get(), new QMouseEvent(QEvent::MouseButtonPress, at, widget->mapToGlobal(at),
+                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+         keep.push_back(widget);
+     }},
+    {"ButtonOnClick",
+     [](auto& keep, const auto& fail) {
+         auto button = std::make_shared<tk::Button>(nullptr);
+         button->OnClick = [fail](tk::Component*) { fail(); };
+         button->resize(60, 25);
+         button->show();
+         QTimer::singleShot(0, button.get(), [raw = button.get()] { QTest::mouseClick(raw, Qt::LeftButton); });
+         keep.push_back(button);
+     }},
+    {"MenuItemOnClick",
+     [](auto& keep, const auto& fail) {
+         auto item = std::make_shared<tk::MenuItem>(nullptr);
+         item->OnClick = [fail](tk::Component*) { fail(); };
+         QTimer::singleShot(0, item.get(), [raw = item.get()] { raw->action()->trigger(); });
+         keep.push_back(item);
+     }},
+};
+
+class EscapingException : public ::testing::TestWithParam<ThrowSource> {
+protected:
+    void TearDown() override { app().setOnIdle(nullptr); }
+};
+
+TEST_P(EscapingException, IsShownInAMessageBoxAndTheLoopRunsOn)
+{
+    testing_support::MessageBoxScript boxes;
+    const std::string text = std::string("Failure in ") + GetParam().name;
+    std::vector<std::shared_ptr<QObject>> keep;
+    GetParam().arrange(keep, [text] { throw std::runtime_error(text); });
+
+    QEventLoop loop;
+    bool ranOn = false;
+    QTimer::singleShot(150, &loop, [&] {
+        ranOn = true;
+        loop.quit();
+    });
+    loop.exec();
+
+    EXPECT_TRUE(ranOn);
+    ASSERT_EQ(1u, boxes.asked().size());
+    EXPECT_EQ(QString::fromStdString(text) + '.', boxes.asked()[0].text);
+    EXPECT_EQ(QCoreApplication::applicationName(), boxes.asked()[0].title);
+    EXPECT_EQ(tk::mb::OK | tk::mb::IconError, boxes.asked()[0].flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, EscapingException, ::testing::ValuesIn(kThrowSources),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExceptionHandler, AddsNoSecondFullStop)
+{
+    testing_support::MessageBoxScript boxes;
+    tk::Application::guarded([] { throw tk::OutOfResources("Not enough timers available."); });
+    ASSERT_EQ(1u, boxes.asked().size());
+    EXPECT_EQ("Not enough timers available.", boxes.asked()[0].text);
+}
+
+} // namespace

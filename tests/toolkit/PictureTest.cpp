@@ -1,0 +1,110 @@
+// Pictures: decoding the board photograph, damaged JPEG data, and the change notice.
+#include "toolkit/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+#include <string>
+
+namespace {
+
+QByteArray boardPhoto()
+{
+    QFile file(QStringLiteral(BOARD_PHOTO_PATH));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << BOARD_PHOTO_PATH;
+    return file.readAll();
+}
+
+// The offset of the scan data: just after the start-of-scan segment.
+qsizetype scanDataStart(const QByteArray& jpeg)
+{
+    const qsizetype sos = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    if (sos < 0) return -1;
+    const int length = (uchar(jpeg[sos + 2]) << 8) | uchar(jpeg[sos + 3]);
+    return sos + 2 + length;
+}
+
+TEST(DecodeJpeg, DecodesTheBoardPhotographAt600By237)
+{
+    const QImage image = tk::decodeJpeg(boardPhoto());
+    EXPECT_EQ(QSize(600, 237), image.size());
+    EXPECT_EQ(QImage::Format_RGB32, image.format());
+}
+
+struct Damage {
+    const char* name;
+    std::function<QByteArray(QByteArray)> apply;
+};
+
+QByteArray flipped(QByteArray data, qsizetype at, int count)
+{
+    for (int i = 0; i < count; ++i) data[at + i] = char(~uchar(data[at + i]));
+    return data;
+}
+
+const Damage kDamage[] = {
+    {"FlippedStartOfImage", [](QByteArray d) { return flipped(d, 0, 2); }},
+    {"FlippedFrameHeader",
+     [](QByteArray d) { return flipped(d, d.indexOf(QByteArray("\xFF\xC0", 2)) + 1, 8); }},
+    {"FlippedHuffmanTable",
+     [](QByteArray d) { return flipped(d, d.indexOf(QByteArray("\xFF\xC4", 2)) + 4, 17); }},
+    {"CutInTheScanData",
+     [](QByteArray d) {
+         const qsizetype start = scanDataStart(d);
+         return d.left(start + (d.size() - start) / 2);
+     }},
+    {"CutInTheHeader", [](QByteArray d) { return d.left(100); }},
+    {"Empty", [](QByteArray) { return QByteArray(); }},
+    {"NotAJpegAtAll", [](QByteArray) { return QByteArray("GIF89a this is no photograph"); }},
+};
+
+class DamagedJpeg : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedJpeg, ThrowsAPictureErrorThatSaysWhy)
+{
+    const QByteArray data = GetParam().apply(boardPhoto());
+    std::string message;
+    try {
+        const QImage image = tk::decodeJpeg(data);
+        ADD_FAILURE() << "decoded a " << image.width() << "x" << image.height() << " picture from damaged data";
+    } catch (const tk::PictureError& error) {
+        message = error.what();
+    }
+    const std::string lead = "The picture could not be read: ";
+    ASSERT_EQ(0u, message.rfind(lead, 0)) << message;
+    EXPECT_GT(message.size(), lead.size() + 3) << "no reason given: " << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpeg, DamagedJpeg, ::testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Picture, RaisesItsChangeNoticeOnAssignAndLoad)
+{
+    tk::Picture source;
+    tk::Picture target;
+    int changes = 0;
+    target.OnChange = [&] { ++changes; };
+
+    source.loadJpeg(boardPhoto());
+    EXPECT_EQ(0, changes);
+    target.assign(source);
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(QSize(600, 237), target.image().size());
+
+    target.loadJpeg(boardPhoto());
+    EXPECT_EQ(2, changes);
+}
+
+TEST(Picture, KeepsItsImageAndStaysQuietWhenLoadingFails)
+{
+    tk::Picture picture;
+    picture.loadJpeg(boardPhoto());
+    int changes = 0;
+    picture.OnChange = [&] { ++changes; };
+    EXPECT_THROW(picture.loadJpeg(boardPhoto().left(5000)), tk::PictureError);
+    EXPECT_EQ(QSize(600, 237), picture.image().size());
+    EXPECT_EQ(0, changes);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// Numbered timers: ticks carry their number, setting a running timer restarts
+// it, killing stops it, and the desktop may refuse a timer.
+#include "toolkit/TimerWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+void runLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TEST(TimerWindow, TicksCarryTheirTimerNumber)
+{
+    tk::TimerWindow window;
+    std::vector<int> ticks;
+    window.OnTimer = [&](int id) { ticks.push_back(id); };
+    ASSERT_TRUE(window.setTimer(1, 20));
+    ASSERT_TRUE(window.setTimer(7, 20));
+    runLoopFor(110);
+    EXPECT_GE(std::count(ticks.begin(), ticks.end(), 1), 2);
+    EXPECT_GE(std::count(ticks.begin(), ticks.end(), 7), 2);
+    EXPECT_EQ(ticks.size(), std::size_t(std::count(ticks.begin(), ticks.end(), 1) + std::count(ticks.begin(), ticks.end(), 7)));
+}
+
+// Each tick must come a whole period after the latest (re)start, however late
+// the restarts themselves run.
+TEST(TimerWindow, SettingARunningTimerRestartsIt)
+{
+    constexpr int period = 120;
+    tk::TimerWindow window;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastStart = 0;
+    std::vector<qint64> earlyBy;
+    window.OnTimer = [&](int) { earlyBy.push_back(period - (clock.elapsed() - lastStart)); };
+    ASSERT_TRUE(window.setTimer(1, period));
+    QTimer restarter;
+    QObject::connect(&restarter, &QTimer::timeout, [&] {
+        lastStart = clock.elapsed();
+        window.setTimer(1, period);
+    });
+    restarter.start(50);
+    runLoopFor(400);
+    restarter.stop();
+    for (qint64 early : earlyBy) EXPECT_LE(early, 5) << "a tick came " << early << " ms before its period was up";
+}
+
+TEST(TimerWindow, KillingATimerStopsItsTicks)
+{
+    tk::TimerWindow window;
+    int ticks = 0;
+    window.OnTimer = [&](int) { ++ticks; };
+    ASSERT_TRUE(window.setTimer(1, 10));
+    runLoopFor(50);
+    ASSERT_GT(ticks, 0);
+    window.killTimer(1);
+    EXPECT_FALSE(window.isRunning(1));
+    const int before = ticks;
+    runLoopFor(60);
+    EXPECT_EQ(before, ticks);
+}
+
+TEST(TimerWindow, RefusesATimerBeyondTheDesktopsLimit)
+{
+    tk::TimerWindow window;
+    tk::TimerWindow::setTimerLimit(0);
+    EXPECT_FALSE(window.setTimer(1, 100));
+    EXPECT_FALSE(window.isRunning(1));
+    tk::TimerWindow::setTimerLimit(1);
+    EXPECT_TRUE(window.setTimer(1, 100));
+    EXPECT_TRUE(window.setTimer(1, 100)) << "restarting a held timer needs no second one";
+    EXPECT_FALSE(window.setTimer(2, 100));
+    window.killTimer(1);
+    EXPECT_TRUE(window.setTimer(2, 100));
+    tk::TimerWindow::setTimerLimit(-1);
+}
+
+} // namespace
