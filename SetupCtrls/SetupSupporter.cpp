@@ -39,6 +39,8 @@ QFont fontOf(const QString& family, int points, bool bold)
 }
 } // namespace
 
+void (*TSetupSupporter::loadDriver)() = &LLKELDRV::LoadDriver;
+
 TSetupSupporter::TSetupSupporter(tk::Component* owner) : tk::Component(owner), timerWindow_(std::make_unique<tk::TimerWindow>())
 {
     timerWindow_->OnTimer = [this](int id) {
@@ -292,7 +294,10 @@ bool TSetupSupporter::buildInstalledCards()
     form->CloseButton = new tk::Button(form, client);
     form->CloseButton->setName("CloseButton");
     form->CloseButton->setText("Close");
-    form->CloseButton->setGeometry((form->outerSize().width() - kCloseWidth) / 2, kCloseTop, kCloseWidth, kCloseHeight);
+    // Placed from the width of a newly made form (320), before fitting and not centred after it.
+    // The frame the desktop adds is left out: it differs between desktops, and the button's place
+    // must not.
+    form->CloseButton->setGeometry((form->width() - kCloseWidth) / 2, kCloseTop, kCloseWidth, kCloseHeight);
     form->CloseButton->setCancel(true);
     form->CloseButton->OnClick = [this](tk::Component* sender) { CloseButtonClick(sender); };
     form->CloseButton->show();
@@ -306,7 +311,7 @@ bool TSetupSupporter::buildInstalledCards()
 
 bool TSetupSupporter::searchCards()
 {
-    LLKELDRV::LoadDriver();
+    loadDriver();
     bool found = false;
     // Without a GetNumCards entry there is nothing to ask: no card.
     const std::int32_t count = LLKELDRV::CallGetNumCards().value_or(0);
