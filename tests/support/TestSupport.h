@@ -4,6 +4,7 @@
 #include "toolkit/MessageBox.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -27,5 +28,9 @@ private:
 
 // Processes pending events, including deferred deletes and posted events.
 void settle();
+
+// Runs a real event loop (one that blocks when idle, as the program's does, so
+// idle handlers fire) until the condition holds or the time is up.
+bool runUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 } // namespace testing_support
