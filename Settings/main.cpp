@@ -4,9 +4,12 @@
 
 #include <QFont>
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    tk::Application app(argc, argv);
+    // The program takes no command line; Qt gets only the program's name.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    tk::Application app(qtArgc, qtArgv);
     app.setApplicationName("Settings");
     app.setFont(QFont("MS Sans Serif", 8));
     TMainForm mainForm;
