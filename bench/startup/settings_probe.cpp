@@ -1,0 +1,65 @@
+// The Settings program as its entry runs it, with probes: time from process
+// start to the main window's first paint, to the end of the deferred set-up
+// and to the help window shown, then peak resident memory.
+#include "StartupProbe.h"
+
+#include "SetupCtrls/SetupForms.h"
+#include "SetupCtrls/SetupSupporter.h"
+#include "template/MainForm.h"
+#include "toolkit/Application.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QTimer>
+
+namespace {
+class Probe : public QObject {
+public:
+    explicit Probe(TMainForm& form) : form_(form) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == form_.client() && !painted_) {
+            painted_ = true;
+            startup_probe::report("first_paint_ms", startup_probe::sinceProcessStart());
+        }
+        return false;
+    }
+
+    void poll()
+    {
+        if (!setUp_ && form_.SetSup->HelpForm()) {
+            setUp_ = true;
+            startup_probe::report("setup_done_ms", startup_probe::sinceProcessStart());
+        }
+        if (setUp_ && form_.SetSup->HelpForm()->isVisible()) {
+            startup_probe::report("help_shown_ms", startup_probe::sinceProcessStart());
+            startup_probe::report("peak_rss_kib", double(startup_probe::peakResidentKiB()));
+            qApp->quit();
+            return;
+        }
+        QTimer::singleShot(1, this, [this] { poll(); });
+    }
+
+private:
+    TMainForm& form_;
+    bool painted_ = false;
+    bool setUp_ = false;
+};
+} // namespace
+
+int main(int, char** argv)
+{
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    tk::Application app(qtArgc, qtArgv);
+    app.setApplicationName("Settings");
+    app.setFont(QFont("MS Sans Serif", 8));
+    TMainForm mainForm;
+    Probe probe(mainForm);
+    mainForm.client()->installEventFilter(&probe);
+    mainForm.showMaximized();
+    probe.poll();
+    app.exec();
+    return 0;
+}
