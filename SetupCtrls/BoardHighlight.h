@@ -95,7 +95,7 @@ private:
     void buildPopup();
     void placePopup(int rememberedLeft, int rememberedTop);
     void fillPopup(int memoHeight);
-    void fitPopupOnScreen();
+    void fitPopupOnScreen(QSize outer);
     QString kindCaption() const;
     std::vector<tk::MenuItem*> kindMenus() const;
     tk::MenuItem* findEntry(int* index = nullptr, tk::MenuItem** menu = nullptr) const;

@@ -6,6 +6,7 @@
 #include "SetupCtrls/PopupForm.h"
 #include "toolkit/Menu.h"
 
+#include <QPointer>
 #include <QStringList>
 
 namespace {
@@ -87,7 +88,10 @@ void TBoardHighlight::AddMenuEntry()
     auto* entry = new tk::MenuItem(owner);
     entry->setCaption(title_);
     if (owner) entry->setName(owner->freeName(titleIdent_));
-    entry->OnClick = [this](tk::Component* sender) { MenuClick(sender); };
+    // The window owns the entry and may keep it after this circle is gone; it does nothing then.
+    entry->OnClick = [circle = QPointer<TBoardHighlight>(this)](tk::Component* sender) {
+        if (circle) circle->MenuClick(sender);
+    };
     target->add(entry);
 }
 

@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <typeinfo>
 
 namespace {
@@ -19,6 +20,15 @@ constexpr int kStatusHeight = 19;
 constexpr int kButtonWidth = 58;
 constexpr int kButtonHeight = 25;
 constexpr int kDefaultMemoHeight = 58;
+
+// Qt tells a window's frame only once the window is shown, but the popup is sized and kept on
+// the screen by its outer size before that; the native window knows its frame as soon as it exists.
+QSize frameExtent(TPopupForm* popup)
+{
+    popup->winId();
+    const QMargins frame = popup->windowHandle() ? popup->windowHandle()->frameMargins() : QMargins();
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+}
 } // namespace
 
 void TBoardHighlight::MouseEnter(int relayMarker)
@@ -133,6 +143,10 @@ void TBoardHighlight::buildPopup()
     popup->setToolWindow(true);
     popup->setStayOnTop(true);
     pinned_ = false;
+    const QSize frame = frameExtent(popup);
+    const auto setOuterSize = [&](int width, int height) {
+        popup->setClientSize(width - frame.width(), height - frame.height());
+    };
 
     int memoHeight = kDefaultMemoHeight;
     int rememberedLeft = 0;
@@ -151,18 +165,18 @@ void TBoardHighlight::buildPopup()
         radioPanel_->setVisible(true);
         radioPanel_->applyFinalAnchors();
     } else {
-        popup->setOuterSize(194, kDefaultMemoHeight + 64 + kStatusHeight);
+        setOuterSize(194, kDefaultMemoHeight + 64 + kStatusHeight);
     }
 
     popup->setCaption(popupCaption_);
-    const QSize outer = popup->outerSize();
-    popup->setOuterSize(std::max(194, outer.width()), std::max(122, outer.height()));
+    const QSize outer = popup->size() + frame;
+    setOuterSize(std::max(194, outer.width()), std::max(122, outer.height()));
     popup->setMinimumSize(popup->size());
     popup->setTag(int(highlightType_));
     placePopup(rememberedLeft, rememberedTop);
     popup->OnClose = [this](tk::Component*) { PopupClosed(); };
     fillPopup(memoHeight);
-    fitPopupOnScreen();
+    fitPopupOnScreen(popup->size() + frame);
 
     popup->show();
     popup->raise();
@@ -229,12 +243,11 @@ void TBoardHighlight::fillPopup(int memoHeight)
     if (radioPanel_) memo->setLines(radioPanel_->Lines());
 }
 
-void TBoardHighlight::fitPopupOnScreen()
+void TBoardHighlight::fitPopupOnScreen(QSize outer)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QSize area = screen->geometry().size();
-    const QSize outer = popup_->outerSize();
     QPoint pos = popup_->outerPos();
     if (pos.x() < 0)
         pos.setX(0);

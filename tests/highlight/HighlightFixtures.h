@@ -1,0 +1,191 @@
+// Fixtures for the circle, popup and menu tests: the real main window, a small
+// board of our own, and cursor moves on the offscreen desktop.
+#pragma once
+
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/RadioPanel.h"
+#include "template/MainForm.h"
+#include "tests/support/TestSupport.h"
+#include "toolkit/Application.h"
+#include "toolkit/Form.h"
+#include "toolkit/Menu.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace highlight_testing {
+
+inline QRect screenRect() { return QGuiApplication::primaryScreen()->geometry(); }
+
+// Moves the desktop's cursor; the platform turns it into moves, enters and leaves.
+inline void moveCursor(QPoint global)
+{
+    QCursor::setPos(global);
+    testing_support::settle();
+}
+
+inline QPoint centreOf(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
+
+// Sends a leave notice to the popup with the cursor where it is, as the desktop does when the
+// mouse leaves the window.
+inline void leavePopup(TPopupForm* popup)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(popup, &leave);
+    testing_support::settle();
+}
+
+// The mouse goes where it clicks, leaving what it was over on its way.
+inline void clickOn(QWidget* widget)
+{
+    moveCursor(centreOf(widget));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    testing_support::settle();
+}
+
+inline void clickCircle(TBoardHighlight* circle) { clickOn(circle); }
+
+template <typename T>
+T* child(const tk::Component* owner, const char* name)
+{
+    return dynamic_cast<T*>(owner->findComponent(QString::fromLatin1(name)));
+}
+
+inline void clickButton(const tk::Component* popup, const char* name)
+{
+    auto* button = child<QWidget>(popup, name);
+    if (!button) {
+        ADD_FAILURE() << "no " << name;
+        return;
+    }
+    clickOn(button);
+}
+
+inline QStringList captions(const std::vector<tk::MenuItem*>& items)
+{
+    QStringList result;
+    for (const tk::MenuItem* item : items) result << item->Caption();
+    return result;
+}
+
+inline tk::MenuItem* topMenu(tk::MainMenu* menu, const QString& caption)
+{
+    for (tk::MenuItem* item : menu->items())
+        if (item->Caption() == caption) return item;
+    return nullptr;
+}
+
+inline tk::MenuItem* entryIn(tk::MainMenu* menu, const QString& kindCaption, const QString& title)
+{
+    if (tk::MenuItem* kind = topMenu(menu, kindCaption))
+        for (tk::MenuItem* entry : kind->items())
+            if (entry->Caption() == title) return entry;
+    return nullptr;
+}
+
+// The program's main window with its layout, without the supporter's deferred set-up
+// (the idle handler is cleared), at a size chosen so the board stands where a test wants it.
+class MainWindow {
+public:
+    explicit MainWindow(QSize size = {900, 750}, QPoint pos = {0, 400},
+                        const std::function<void(TMainForm&)>& beforeShow = {})
+    {
+        form = std::make_unique<TMainForm>();
+        tk::Application::instance()->setOnIdle(nullptr);
+        if (beforeShow) beforeShow(*form);
+        form->setGeometry(QRect(pos, size));
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) ADD_FAILURE() << "main window never exposed";
+        testing_support::settle();
+    }
+
+    TBoardImage* board() const { return form->BoardImage1; }
+    tk::MenuItem* entry(const QString& title) const { return entryIn(form->MainMenu1, "&Settings", title); }
+    // A point of the main window away from the board, the circles and the popups.
+    QPoint elsewhere() const { return form->client()->mapToGlobal(QPoint(4, 4)); }
+    // The group's popup, whichever circle owns it.
+    static TPopupForm* popupOf(const TBoardHighlight* circle)
+    {
+        for (TBoardHighlight* member : circle->group())
+            if (member->Popup()) return member->Popup();
+        return nullptr;
+    }
+
+    std::unique_ptr<TMainForm> form;
+};
+
+// A window of our own with a board image holding a uniform picture, a main menu of
+// "&File" and "&Help", and whatever circles a test adds before showing it.
+class Board {
+public:
+    explicit Board(QRgb pictureColour = qRgb(128, 128, 128))
+    {
+        window = new tk::Form(&root);
+        window->setName("BoardWindow");
+        window->setGeometry(0, 400, 500, 300);
+        menu = new tk::MainMenu(window);
+        menu->setName("MainMenu1");
+        for (const char* caption : {"&File", "&Help"}) {
+            auto* top = new tk::MenuItem(window);
+            top->setCaption(QString::fromLatin1(caption));
+            menu->add(top);
+        }
+        window->setMenu(menu);
+        board = new TBoardImage(window, window->client());
+        board->setName("Board");
+        board->setAutoSize(false);
+        board->setStretch(true);
+        board->setGeometry(20, 20, 300, 120);
+        QImage picture(60, 24, QImage::Format_RGB32);
+        picture.fill(pictureColour);
+        board->Picture().setImage(picture);
+        board->setMenu(menu);
+    }
+
+    ~Board()
+    {
+        // Circles first: their popups hold panels that the window owns.
+        for (TBoardHighlight* circle : circles) delete circle;
+    }
+
+    TBoardHighlight* addCircle(const QString& title, THighlightType kind = htSettings, QRect bounds = {10, 10, 17, 25},
+                               TRadioPanel* panel = nullptr)
+    {
+        auto* circle = new TBoardHighlight(nullptr, board);
+        circle->setGeometry(bounds);
+        circle->setHighlightType(kind);
+        circle->setTitle(title);
+        circle->setRadioPanel(panel);
+        circles.push_back(circle);
+        return circle;
+    }
+
+    TRadioPanel* addPanel(QRect bounds = {40, 200, 150, 60})
+    {
+        auto* panel = new TRadioPanel(window, window->client());
+        panel->setGeometry(bounds);
+        return panel;
+    }
+
+    void show()
+    {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window)) ADD_FAILURE() << "board window never exposed";
+        testing_support::settle();
+    }
+
+    tk::Component root;
+    tk::Form* window = nullptr;
+    tk::MainMenu* menu = nullptr;
+    TBoardImage* board = nullptr;
+    std::vector<TBoardHighlight*> circles;
+};
+
+} // namespace highlight_testing
