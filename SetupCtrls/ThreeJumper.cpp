@@ -1,9 +1,11 @@
 // Drawing, turning and click stepping of the three-pin jumper.
 #include "SetupCtrls/ThreeJumper.h"
 
+#include "SetupCtrls/Accessibility.h"
 #include "SetupCtrls/RadioPanel.h"
 #include "toolkit/Canvas.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -41,6 +43,7 @@ TThreeJumper::Measures TThreeJumper::measuresFor(int w, int h)
 
 TThreeJumper::TThreeJumper(tk::Component* owner, QWidget* parent) : QWidget(parent), tk::Component(owner)
 {
+    installSetupAccessibility();
     resize(43, 18);
 }
 
@@ -50,6 +53,10 @@ void TThreeJumper::setJumperState(TJumperState state)
     if (state == jsOpen && !allowOpen_) return;
     jumperState_ = state;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent moved(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&moved);
+    }
 }
 
 void TThreeJumper::setAllowOpen(bool allow)
