@@ -5,8 +5,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+namespace {
+// Applies and drops the --setenv=NAME=VALUE arguments the test registration adds.
+void applyEnvironmentArguments(int& argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::string prefix = "--setenv=";
+        const auto equals = arg.find('=', prefix.size());
+        if (arg.rfind(prefix, 0) == 0 && equals != std::string::npos)
+            setenv(arg.substr(prefix.size(), equals - prefix.size()).c_str(), arg.substr(equals + 1).c_str(), 1);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    applyEnvironmentArguments(argc, argv);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
     tk::Application app(argc, argv);
