@@ -117,6 +117,18 @@ TEST_F(BoardInWindow, TakesItsNewCentredPlaceAtTheNextPaintAndKeepsItsDesignPosi
     EXPECT_EQ(kLayoutBounds.topLeft(), QPoint(board->DesignLeft(), board->DesignTop()));
 }
 
+TEST_F(BoardInWindow, StandsCentredInAWindowThatOpensMaximised)
+{
+    form.setOuterSize(812, 612);
+    form.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    settle();
+    const QSize outer = form.frameGeometry().size();
+    ASSERT_NE(QSize(812, 612), outer);
+    EXPECT_EQ(QPoint((outer.width() - 662) / 2, (outer.height() - 261) / 2), board->pos());
+    EXPECT_EQ(kLayoutBounds.topLeft(), QPoint(board->DesignLeft(), board->DesignTop()));
+}
+
 TEST_F(BoardInWindow, StaysWhereItIsWithoutCenterOnForm)
 {
     board->setCenterOnForm(false);

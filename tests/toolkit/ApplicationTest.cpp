@@ -6,9 +6,11 @@
 #include "toolkit/TimerWindow.h"
 #include "tests/support/TestSupport.h"
 
+#include "tests/toolkit/RunLoop.h"
+
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -39,12 +41,8 @@ private:
     int length_;
 };
 
-void runLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using toolkit_tests::runLoopFor;
+using toolkit_tests::runLoopUntil;
 
 tk::Application& app()
 {
@@ -65,7 +63,7 @@ TEST_F(ApplicationIdle, RunsOnceThePostedEventsAreProcessed)
         seenAtIdle.push_back(chain.processed);
         sender->setOnIdle(nullptr);
     });
-    runLoopFor(200);
+    ASSERT_TRUE(runLoopUntil([&] { return !seenAtIdle.empty(); }));
     EXPECT_EQ(std::vector<int>{10}, seenAtIdle);
     EXPECT_FALSE(app().hasOnIdle());
 }
@@ -82,10 +80,12 @@ TEST_F(ApplicationIdle, AHandlerThatUnhooksItselfRunsExactlyOnce)
     for (int ms : {20, 40, 60}) QTimer::singleShot(ms, &target, [&] {
         QMetaObject::invokeMethod(&target, [] {}, Qt::QueuedConnection);
     });
-    runLoopFor(150);
+    ASSERT_TRUE(runLoopUntil([&] { return runs > 0; }));
+    runLoopFor(100);
     EXPECT_EQ(1, runs);
 }
 
+// One loop throughout: leaving and entering loops makes housekeeping events of its own.
 TEST_F(ApplicationIdle, AHandlerThatStaysHookedWaitsForTheNextEvent)
 {
     int runs = 0;
@@ -93,12 +93,28 @@ TEST_F(ApplicationIdle, AHandlerThatStaysHookedWaitsForTheNextEvent)
         ++runs;
         done = true;
     });
-    runLoopFor(150);
-    EXPECT_EQ(1, runs) << "a satisfied handler must not run again while nothing happens";
+    QEventLoop loop;
     QObject target;
-    QMetaObject::invokeMethod(&target, [] {}, Qt::QueuedConnection);
-    runLoopFor(100);
-    EXPECT_EQ(2, runs);
+    QElapsedTimer quiet;
+    int runsAfterQuiet = -1;
+    QTimer step; // timer ticks don't count as events for the idle handler
+    QObject::connect(&step, &QTimer::timeout, &loop, [&] {
+        if (runsAfterQuiet < 0) {
+            if (runs == 0) return;
+            if (!quiet.isValid()) quiet.start();
+            if (quiet.elapsed() < 100) return;
+            runsAfterQuiet = runs;
+            QMetaObject::invokeMethod(&target, [] {}, Qt::QueuedConnection);
+            quiet.restart();
+        } else if (quiet.elapsed() >= 100) {
+            loop.quit();
+        }
+    });
+    step.start(5);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(1, runsAfterQuiet) << "a satisfied handler must not run again while nothing happens";
+    EXPECT_EQ(2, runs) << "the next event makes it run once more";
 }
 
 // Where an exception can escape: each case arranges, inside a running loop, a
@@ -184,15 +200,11 @@ TEST_P(EscapingException, IsShownInAMessageBoxAndTheLoopRunsOn)
     std::vector<std::shared_ptr<QObject>> keep;
     GetParam().arrange(keep, [text] { throw std::runtime_error(text); });
 
-    QEventLoop loop;
+    ASSERT_TRUE(runLoopUntil([&] { return !boxes.asked().empty(); })) << "no message box";
     bool ranOn = false;
-    QTimer::singleShot(150, &loop, [&] {
-        ranOn = true;
-        loop.quit();
-    });
-    loop.exec();
+    QTimer::singleShot(0, [&] { ranOn = true; });
+    EXPECT_TRUE(runLoopUntil([&] { return ranOn; })) << "the loop stopped after the exception";
 
-    EXPECT_TRUE(ranOn);
     ASSERT_EQ(1u, boxes.asked().size());
     EXPECT_EQ(QString::fromStdString(text) + '.', boxes.asked()[0].text);
     EXPECT_EQ(QCoreApplication::applicationName(), boxes.asked()[0].title);

@@ -2,22 +2,20 @@
 // it, killing stops it, and the desktop may refuse a timer.
 #include "toolkit/TimerWindow.h"
 
+#include "tests/toolkit/RunLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
 
-void runLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using toolkit_tests::runLoopFor;
+using toolkit_tests::runLoopUntil;
 
 TEST(TimerWindow, TicksCarryTheirTimerNumber)
 {
@@ -26,10 +24,9 @@ TEST(TimerWindow, TicksCarryTheirTimerNumber)
     window.OnTimer = [&](int id) { ticks.push_back(id); };
     ASSERT_TRUE(window.setTimer(1, 20));
     ASSERT_TRUE(window.setTimer(7, 20));
-    runLoopFor(110);
-    EXPECT_GE(std::count(ticks.begin(), ticks.end(), 1), 2);
-    EXPECT_GE(std::count(ticks.begin(), ticks.end(), 7), 2);
-    EXPECT_EQ(ticks.size(), std::size_t(std::count(ticks.begin(), ticks.end(), 1) + std::count(ticks.begin(), ticks.end(), 7)));
+    const auto ticksOf = [&](int id) { return std::count(ticks.begin(), ticks.end(), id); };
+    EXPECT_TRUE(runLoopUntil([&] { return ticksOf(1) >= 2 && ticksOf(7) >= 2; }));
+    EXPECT_EQ(std::ptrdiff_t(ticks.size()), ticksOf(1) + ticksOf(7));
 }
 
 // Each tick must come a whole period after the latest (re)start, however late
@@ -61,8 +58,7 @@ TEST(TimerWindow, KillingATimerStopsItsTicks)
     int ticks = 0;
     window.OnTimer = [&](int) { ++ticks; };
     ASSERT_TRUE(window.setTimer(1, 10));
-    runLoopFor(50);
-    ASSERT_GT(ticks, 0);
+    ASSERT_TRUE(runLoopUntil([&] { return ticks > 0; }));
     window.killTimer(1);
     EXPECT_FALSE(window.isRunning(1));
     const int before = ticks;
