@@ -270,6 +270,15 @@ TEST(BoardHighlight, PreparesItsLooksAndMenuEntryAtTheFirstPaint)
     // The board shows the rest look of each circle where it lies.
     const QImage shown = fixture.board->grab().toImage();
     EXPECT_EQ(QColor(138, 138, 118), QColor(shown.pixel(18 + 8, 10 + 12)));
+
+    // Prepared once: a new photograph does not reach the looks.
+    QImage black(60, 24, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    fixture.board->Picture().setImage(black);
+    testing_support::settle();
+    EXPECT_EQ(expected, earlier->RestImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(QColor(138, 138, 118), QColor(fixture.board->grab().toImage().pixel(10 + 8, 10 + 12)));
+    EXPECT_EQ(QColor(Qt::black), QColor(fixture.board->grab().toImage().pixel(100, 100)));
 }
 
 TEST(BoardHighlight, ACircleOutsideABoardImagePaintsButHasNoMenu)
