@@ -189,6 +189,11 @@ void TBoardImage::paintEvent(QPaintEvent*)
         if (centerOnForm_ && !designing()) QMetaObject::invokeMethod(this, [this] { prepareForPaint(); }, Qt::QueuedConnection);
     }
     QPainter painter(this);
+    // The background goes first, as the desktop erases before it paints, so the
+    // design frame stays visible. Opaque paints skip Qt's erase, so a board grown
+    // past a picture that once covered it fills the uncovered part itself.
+    const bool covered = !picture_.isEmpty() && destinationRect().contains(rect());
+    if (!opaque_ || !covered) painter.fillRect(rect(), tk::toQColor(tk::clBtnFace));
     if (designing()) {
         if (scale_) {
             const int scaledHeight = int(std::nearbyint(width() * aspectRatio_));
@@ -200,7 +205,6 @@ void TBoardImage::paintEvent(QPaintEvent*)
     }
     const bool wasPainting = painting_;
     painting_ = true;
-    if (!opaque_) painter.fillRect(rect(), tk::toQColor(tk::clBtnFace));
     if (!picture_.isEmpty()) painter.drawImage(destinationRect().topLeft(), scaledPicture());
     painting_ = wasPainting;
 }

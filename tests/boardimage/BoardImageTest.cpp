@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <memory>
 
@@ -248,6 +249,38 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawCase{"CenterOfALargerPicture", {105, 105}, false, true, {-247, -66, 600, 237}},
                       DrawCase{"TopLeftCorner", {662, 261}, false, false, {0, 0, 600, 237}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A board grown past a picture that once covered it must not keep showing stale pixels.
+TEST(BoardPicture, ShowsTheBackgroundWhereAGrownBoardIsUncovered)
+{
+    TBoardImage board(nullptr);
+    board.setAutoSize(false);
+    board.resize(600, 237);
+    setRedPicture(board, {600, 237});
+    board.resize(662, 261);
+    QPixmap canvas(board.size());
+    canvas.fill(Qt::green);
+    board.render(&canvas);
+    const QImage shot = canvas.toImage();
+    EXPECT_EQ(QColor(Qt::red).rgb(), shot.pixel(0, 0));
+    EXPECT_EQ(tk::toQColor(tk::clBtnFace).rgb(), shot.pixel(650, 250));
+}
+
+TEST(BoardPicture, DrawsADashedFrameInDesignMode)
+{
+    TBoardImage board(nullptr);
+    board.setAutoSize(false);
+    board.resize(120, 60);
+    board.setDesigning(true);
+    const QImage shot = board.grab().toImage();
+    const QRgb face = tk::toQColor(tk::clBtnFace).rgb();
+    int dark = 0;
+    int light = 0;
+    for (int x = 0; x < board.width(); ++x) (shot.pixel(x, 0) == face ? light : dark)++;
+    EXPECT_GT(dark, 20) << "no frame along the top edge";
+    EXPECT_GT(light, 10) << "the frame along the top edge is not dashed";
+    EXPECT_EQ(face, shot.pixel(60, 30)) << "the frame has no fill";
+}
 
 TEST(BoardPicture, SetsTheAspectRatioFromAPictureWithArea)
 {
