@@ -174,6 +174,16 @@ void TSetupSupporter::buildHelpForm()
     form->HelpLabel->setText("How to use this program");
     form->HelpLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
+    // Made before the rich view: a window's tab order follows the order its controls are made
+    // in, and the Start button comes first.
+    form->StartButton = new tk::Button(form, client);
+    form->StartButton->setName("StartButton");
+    form->StartButton->setText("Start");
+    form->StartButton->setGeometry(0, 105, 173, 25);
+    form->StartButton->setDefault(true);
+    form->StartButton->setCancel(true);
+    form->StartButton->OnClick = [form](tk::Component* sender) { form->StartButtonClick(sender); };
+
     auto* rich = new QTextEdit(client);
     rich->setObjectName("HelpRich");
     form->HelpRich = rich;
@@ -185,15 +195,6 @@ void TSetupSupporter::buildHelpForm()
     rich->setPalette(pal);
     tk::loadRtf(*rich->document(), helpDocument().toLatin1());
     rich->moveCursor(QTextCursor::Start); // open at the title, not scrolled to the end
-
-    form->StartButton = new tk::Button(form, client);
-    form->StartButton->setName("StartButton");
-    form->StartButton->setText("Start");
-    form->StartButton->setGeometry(0, 105, 173, 25);
-    form->StartButton->setDefault(true);
-    form->StartButton->setCancel(true);
-    form->StartButton->OnClick = [form](tk::Component* sender) { form->StartButtonClick(sender); };
-    QWidget::setTabOrder(form->StartButton, rich);
 
     form->setClientWidth(305);
     form->HelpLabel->setGeometry(0, 0, 305, form->HelpLabel->sizeHint().height());
@@ -232,20 +233,20 @@ void TSetupSupporter::buildTechForm()
     form->setPosition(tk::Form::Position::Default);
     QWidget* client = form->client();
 
-    form->TechMemo = new tk::Memo(form, client);
-    form->TechMemo->setName("TechMemo");
-    form->TechMemo->setGeometry(kMemoLeft, kMemoTop, kMemoWidth, kMemoHeight);
-    form->TechMemo->setReadOnly(true);
-    form->TechMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    form->TechMemo->setPlainText(QString(techText()).replace(kCrLf, "\n"));
-
+    // Made before the text box so that it comes first in the tab order.
     form->CloseButton = new tk::Button(form, client);
     form->CloseButton->setName("CloseButton");
     form->CloseButton->setText("Close");
     form->CloseButton->setGeometry(165, kCloseTop, kCloseWidth, kCloseHeight);
     form->CloseButton->setCancel(true);
     form->CloseButton->OnClick = [this](tk::Component* sender) { CloseButtonClick(sender); };
-    QWidget::setTabOrder(form->CloseButton, form->TechMemo);
+
+    form->TechMemo = new tk::Memo(form, client);
+    form->TechMemo->setName("TechMemo");
+    form->TechMemo->setGeometry(kMemoLeft, kMemoTop, kMemoWidth, kMemoHeight);
+    form->TechMemo->setReadOnly(true);
+    form->TechMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    form->TechMemo->setPlainText(QString(techText()).replace(kCrLf, "\n"));
 
     form->fitToControls();
     tk::setAnchors(form->TechMemo, tk::kAllAnchors);
@@ -283,14 +284,7 @@ bool TSetupSupporter::buildInstalledCards()
     form->show();
     QWidget* client = form->client();
 
-    form->PCIMemo = new tk::Memo(form, client);
-    form->PCIMemo->setName("PCIMemo");
-    form->PCIMemo->setGeometry(kMemoLeft, kMemoTop, kMemoWidth, kMemoHeight);
-    form->PCIMemo->setFont(fontOf("Tahoma", 10, true));
-    form->PCIMemo->setReadOnly(true);
-    form->PCIMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    form->PCIMemo->show();
-
+    // Made before the text box so that it comes first in the tab order.
     form->CloseButton = new tk::Button(form, client);
     form->CloseButton->setName("CloseButton");
     form->CloseButton->setText("Close");
@@ -301,7 +295,14 @@ bool TSetupSupporter::buildInstalledCards()
     form->CloseButton->setCancel(true);
     form->CloseButton->OnClick = [this](tk::Component* sender) { CloseButtonClick(sender); };
     form->CloseButton->show();
-    QWidget::setTabOrder(form->CloseButton, form->PCIMemo);
+
+    form->PCIMemo = new tk::Memo(form, client);
+    form->PCIMemo->setName("PCIMemo");
+    form->PCIMemo->setGeometry(kMemoLeft, kMemoTop, kMemoWidth, kMemoHeight);
+    form->PCIMemo->setFont(fontOf("Tahoma", 10, true));
+    form->PCIMemo->setReadOnly(true);
+    form->PCIMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    form->PCIMemo->show();
 
     form->fitToControls();
     tk::setAnchors(form->PCIMemo, tk::kAllAnchors);

@@ -234,6 +234,15 @@ TEST_F(Calibration, AGoodFirstChannelUndoneByTheLastIsAllBad)
     EXPECT_FALSE(sup->Calibrating());
 }
 
+// What the report of an escaped exception showed, and the state at that moment.
+struct Report {
+    tk::MessageBoxRequest box;
+    QString firstLine;
+    QString secondLine;
+    bool calibrating;
+    bool timerRunning;
+};
+
 TEST_F(Calibration, AnExceptionFromATimerTicksHandlerIsReportedAndTheFlagsKeepTheirValues)
 {
     bool failNext = true;
@@ -246,20 +255,28 @@ TEST_F(Calibration, AnExceptionFromATimerTicksHandlerIsReportedAndTheFlagsKeepTh
         itsAllBad = false;
         return "ok " + QString::number(channel);
     };
-    MessageBoxScript boxes;
+    std::vector<Report> reports;
+    const tk::MessageBoxResponder previous = tk::setMessageBoxResponder([&](const tk::MessageBoxRequest& box) {
+        const QComboBox* list = displays[0].list;
+        reports.push_back({box, list->itemText(0), list->itemText(1), sup->Calibrating(), sup->timerRunning()});
+        return int(tk::idOK);
+    });
     sup->setCalibrating(true);
-    ASSERT_TRUE(runLoopUntil([&] { return !boxes.asked().empty(); }));
+    const bool secondPassDone =
+        runLoopUntil([&] { return displays[1].list->itemText(2) == "Channel 2\tok 2"; });
+    tk::setMessageBoxResponder(previous);
 
-    EXPECT_TRUE(boxes.asked()[0].text.startsWith("Channel 1 did not answer")) << boxes.asked()[0].text.toStdString();
-    EXPECT_EQ(tk::Application::instance()->title(), boxes.asked()[0].title);
-    EXPECT_TRUE(sup->Calibrating());
-    EXPECT_TRUE(sup->timerRunning());
-    EXPECT_EQ("Channel 0\tok 0", displays[0].list->itemText(0));
-    EXPECT_EQ("", displays[0].list->itemText(1)) << "the pass ended at the exception";
+    ASSERT_EQ(1u, reports.size());
+    const Report& report = reports[0];
+    EXPECT_TRUE(report.box.text.startsWith("Channel 1 did not answer")) << report.box.text.toStdString();
+    EXPECT_EQ(tk::Application::instance()->title(), report.box.title);
+    EXPECT_TRUE(report.calibrating);
+    EXPECT_TRUE(report.timerRunning);
+    EXPECT_EQ("Channel 0\tok 0", report.firstLine);
+    EXPECT_EQ("", report.secondLine) << "the pass ended at the exception";
 
-    // The sequence goes on: the next tick runs a whole pass.
-    ASSERT_TRUE(runLoopUntil([&] { return displays[1].list->itemText(2) == "Channel 2\tok 2"; }));
-    EXPECT_EQ(1u, boxes.asked().size());
+    // The sequence goes on: a later tick runs a whole pass.
+    EXPECT_TRUE(secondPassDone);
     EXPECT_TRUE(sup->Calibrating());
 }
 

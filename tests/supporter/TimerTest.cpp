@@ -13,7 +13,10 @@
 
 #include <ostream>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
 #include <functional>
 
 namespace {
@@ -115,27 +118,49 @@ INSTANTIATE_TEST_SUITE_P(Table, SupporterTimerStates, ::testing::ValuesIn(kTimer
 TEST_F(SupporterTimer, AssigningOnBeginCalibWhileHelpIsPendingStartsAFreshPeriod)
 {
     sup->DeferredSetup();
-    runLoopFor(60);
-    ASSERT_FALSE(helpShown());
+    // No events are processed meanwhile, so the period started by the set-up runs out unseen.
+    QThread::msleep(150);
     QElapsedTimer sinceAssignment;
     sup->setOnBeginCalib([this](tk::Component*) { ++beginCalls; });
     sinceAssignment.start();
+    ASSERT_FALSE(helpShown());
     ASSERT_TRUE(runLoopUntil([&] { return helpShown(); }));
-    EXPECT_GE(sinceAssignment.elapsed(), 90) << "the period running before the assignment was not restarted";
+    EXPECT_GE(sinceAssignment.elapsed(), 95) << "the period running before the assignment was not restarted";
     EXPECT_EQ(0, beginCalls) << "a help tick runs no pass";
 }
 
+// Counts the ticks of the supporter's timer as the event loop delivers them, and notes
+// the tick during which the help window was shown.
+class TickCounter : public QObject {
+public:
+    TickCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TickCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int ticks = 0;
+    int helpShownAtTick = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && watched->objectName() == "tk_timer_window") ++ticks;
+        if (event->type() == QEvent::Show && qobject_cast<THelpForm*>(watched) && !helpShownAtTick)
+            helpShownAtTick = ticks;
+        return false;
+    }
+};
+
 TEST_F(SupporterTimer, HelpPendingWhileCalibratingShowsTheHelpFirstAndPassesFollow)
 {
-    sup->setOnBeginCalib([this](tk::Component*) { ++beginCalls; });
+    TickCounter counter;
+    int passTick = 0;
+    sup->setOnBeginCalib([&](tk::Component*) {
+        if (++beginCalls == 1) passTick = counter.ticks;
+    });
     sup->setCalibrating(true);
     sup->DeferredSetup();
-    ASSERT_TRUE(runLoopUntil([&] { return helpShown(); }));
-    EXPECT_EQ(0, beginCalls);
-    EXPECT_EQ(0, calibCalls);
     ASSERT_TRUE(runLoopUntil([&] { return calibCalls > 0; }));
-    EXPECT_EQ(1, beginCalls);
-    EXPECT_EQ(int(sup->Channels), calibCalls);
+    EXPECT_EQ(1, counter.helpShownAtTick) << "the first tick shows the help";
+    EXPECT_EQ(2, passTick) << "the passes begin with the next tick";
+    EXPECT_EQ(int(sup->Channels) * beginCalls, calibCalls);
 }
 
 TEST_F(SupporterTimer, WithoutTimersStartingRaisesOutOfResourcesAndTheUnchangedValueAsksForNone)

@@ -1,0 +1,167 @@
+// The installed-cards part of the set-up on the real main window, with the driver
+// library reading fixture dumps: the File-menu entry, the window and the search.
+#include "KELDRV/LLKELDRV.h"
+#include "tests/template/MainWindowFixture.h"
+#include "toolkit/Menu.h"
+#include "toolkit/StdCtrls.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+using supporter_tests::runLoopUntil;
+using template_tests::MainWindow;
+using template_tests::useDump;
+
+const QString kFoundHeader = "MZ-Trio/Quad/Quint Series Settings Program";
+const QString kNotFoundHeader = "No MZ-Trio/Quad/Quint Series Card Found";
+
+class InstalledCards : public MainWindow {
+protected:
+    InstalledCards()
+    {
+        LLKELDRV::ResetBinding();
+        // Every call of the card handler is recorded on its way to the main window's own.
+        TPCIEvent describe = main.SetSup->OnGetCardString;
+        main.SetSup->OnGetCardString = [this, describe](tk::Component* sender, std::int32_t index) {
+            EXPECT_EQ(main.SetSup, sender);
+            asked.push_back(index);
+            return describe(sender, index);
+        };
+    }
+
+    ~InstalledCards() override { TSetupSupporter::loadDriver = &LLKELDRV::LoadDriver; }
+
+    QString memoText() const { return main.SetSup->PCIForm()->PCIMemo->toPlainText(); }
+
+    std::vector<int> asked;
+};
+
+struct SearchCase {
+    const char* dump;
+    const char* memo;
+    std::vector<int> asked;
+    bool found;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.dump; }
+
+class InstalledCardsSearch : public InstalledCards, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(InstalledCardsSearch, ListsTheFamilysCardsInIndexOrderOrNoCardFound)
+{
+    const SearchCase& c = GetParam();
+    useDump(c.dump);
+    showAndSetUp();
+    EXPECT_EQ(QString(c.memo), memoText());
+    EXPECT_EQ(c.asked, asked);
+    EXPECT_EQ(c.found ? kFoundHeader : kNotFoundHeader, main.SetSup->HeaderLabel()->text());
+}
+
+const SearchCase kSearchCases[] = {
+    // Two family cards; the network card on the same bus is no card of the driver's.
+    {"two_cards.dump", "MZ-Quad\nBase Address: DC00\nMZ-Trio\nBase Address: 1D000", {0, 1}, true},
+    // The middle card cannot be queried: its empty text is passed over.
+    {"mixed.dump", "MZ-Quad\nBase Address: E800\nMZ-Quint\nBase Address: 0300", {0, 1, 2}, true},
+    {"empty.dump", "No Card Found", {}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dumps, InstalledCardsSearch, ::testing::ValuesIn(kSearchCases));
+
+TEST_F(InstalledCards, OnlyEmptyTextsMeanNoCardFound)
+{
+    useDump("two_cards.dump");
+    main.SetSup->OnGetCardString = [this](tk::Component*, std::int32_t index) {
+        asked.push_back(index);
+        return QString();
+    };
+    showAndSetUp();
+    EXPECT_EQ("No Card Found", memoText());
+    EXPECT_EQ((std::vector<int>{0, 1}), asked);
+    EXPECT_EQ(kNotFoundHeader, main.SetSup->HeaderLabel()->text());
+}
+
+TEST_F(InstalledCards, TheWindowAndItsFileMenuEntry)
+{
+    useDump("two_cards.dump");
+    showAndSetUp();
+    ASSERT_EQ(2, main.File1->count());
+    tk::MenuItem* entry = main.File1->item(0);
+    EXPECT_EQ("DisplayPCI", entry->name());
+    EXPECT_EQ("Display MZ-Trio/Quad/Quint Cards Installed", entry->Caption());
+    EXPECT_EQ(main.File1, entry->owner());
+    EXPECT_EQ(main.Exit2, main.File1->item(1));
+
+    TPCIForm* cards = main.SetSup->PCIForm();
+    EXPECT_EQ("MZ-Trio/Quad/Quint Cards installed", cards->Caption());
+    EXPECT_EQ(&main, cards->owner());
+    EXPECT_TRUE(cards->isVisible()) << "shown at once";
+    EXPECT_TRUE(cards->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(cards->PCIMemo->isReadOnly());
+    EXPECT_EQ("Tahoma", cards->PCIMemo->font().family());
+    EXPECT_EQ(10, cards->PCIMemo->font().pointSize());
+    EXPECT_TRUE(cards->PCIMemo->font().bold());
+    EXPECT_EQ(QRect(8, 8, 305, 89), cards->PCIMemo->geometry());
+    EXPECT_EQ(QRect(123, 105, 73, 25), cards->CloseButton->geometry()) << "placed from a new form's width of 320";
+    EXPECT_EQ(QSize(313, 130), QSize(cards->clientWidth(), cards->clientHeight()));
+    EXPECT_TRUE(cards->CloseButton->isCancel());
+    EXPECT_EQ(cards->CloseButton, template_tests::firstInTabOrder(cards));
+}
+
+TEST_F(InstalledCards, CloseEscAndTheCloseBoxHideTheWindowAndTheFileMenuShowsItAgain)
+{
+    useDump("two_cards.dump");
+    showAndSetUpPastTheHelp();
+    TPCIForm* cards = main.SetSup->PCIForm();
+    tk::MenuItem* entry = main.File1->item(0);
+    ASSERT_TRUE(cards->isVisible());
+
+    QTest::mouseClick(cards->CloseButton, Qt::LeftButton);
+    EXPECT_FALSE(cards->isVisible());
+    entry->click();
+    EXPECT_TRUE(cards->isVisible());
+
+    cards->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cards));
+    QTest::keyClick(cards, Qt::Key_Escape);
+    EXPECT_FALSE(cards->isVisible());
+    entry->click();
+    EXPECT_TRUE(cards->isVisible());
+
+    cards->close();
+    EXPECT_FALSE(cards->isVisible());
+    EXPECT_TRUE(main.isVisible()) << "closing the cards window is not closing the program";
+    entry->click();
+    EXPECT_TRUE(cards->isVisible());
+    EXPECT_EQ(cards, main.SetSup->PCIForm());
+    EXPECT_EQ("MZ-Quad\nBase Address: DC00\nMZ-Trio\nBase Address: 1D000", memoText());
+}
+
+TEST_F(InstalledCards, ALibraryWithoutGetNumCardsMeansNoCardFoundAndNoCall)
+{
+    useDump("two_cards.dump");
+    TSetupSupporter::loadDriver = [] { LLKELDRV::LoadDriverFrom(DRIVER_WITHOUT_GETNUMCARDS); };
+    showAndSetUp();
+    EXPECT_EQ(LLKELDRV::EntryCount - 1, LLKELDRV::FilledEntryCount()) << "the test library was bound";
+    EXPECT_FALSE(LLKELDRV::EntryFilled(LLKELDRV::Entry::GetNumCards));
+    EXPECT_FALSE(LLKELDRV::DriverLoaded());
+    EXPECT_EQ("No Card Found", memoText());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(kNotFoundHeader, main.SetSup->HeaderLabel()->text());
+    EXPECT_TRUE(main.SetSup->PCIForm()->isVisible());
+    EXPECT_TRUE(runLoopUntil([&] { return main.SetSup->HelpForm()->isVisible(); })) << "the set-up ran to its end";
+}
+
+TEST_F(InstalledCards, TheSetUpBindsTheDriverLibraryOnce)
+{
+    useDump("two_cards.dump");
+    showAndSetUp();
+    EXPECT_TRUE(LLKELDRV::DriverLoaded());
+    EXPECT_EQ(LLKELDRV::EntryCount, LLKELDRV::LookupCount());
+}
+
+} // namespace
