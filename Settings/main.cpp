@@ -3,6 +3,7 @@
 #include "toolkit/Application.h"
 
 #include <QFont>
+#include <QIcon>
 
 int main(int, char** argv)
 {
@@ -11,6 +12,11 @@ int main(int, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     tk::Application app(qtArgc, qtArgv);
     app.setApplicationName("Settings");
+    // The desktop entry's name and icon, so that docks and task bars match the window to its launcher.
+    app.setDesktopFileName("com.quorin.MZSettings");
+    QIcon windowIcon;
+    for (const int side : {16, 32, 64, 256}) windowIcon.addFile(QString(":/appicon/%1.png").arg(side));
+    app.setWindowIcon(windowIcon);
     app.setFont(QFont("MS Sans Serif", 8));
     TMainForm mainForm;
     mainForm.showMaximized();

@@ -1,0 +1,31 @@
+# The Debian package of the installed program: `cpack -G DEB` in a release build folder makes
+# settings_<version>-<release>_<arch>.deb from what cmake/Install.cmake installs under /usr.
+set(CPACK_PACKAGE_NAME settings)
+set(CPACK_PACKAGE_VENDOR Quorin)
+set(CPACK_PACKAGE_CONTACT "Settings maintainers <maintainers@users.noreply.c-seed-6bc63d5e.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jumper settings guide for MZ-Trio/Quad/Quint PCI cards")
+# Debian shows the long description as it stands, so its lines stay short.
+set(CPACK_PACKAGE_DESCRIPTION "\
+Guides a technician through the jumper settings of the MZ-Trio, MZ-Quad
+and MZ-Quint PCI digital input/output cards: a picture of the card with a
+circle round each jumper, each setting in words and as a drawn jumper, and
+a list of the cards found in the computer with their base addresses.")
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps works out the system libraries that the program and the driver library need. It must find the
+# private driver library to read its needs (libpci); the build folder holds the same file the package carries,
+# so it does not rest on dpkg-shlibdeps following $ORIGIN in the program's RUNPATH.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+get_target_property(settings_driver_dir KELDRV LIBRARY_OUTPUT_DIRECTORY)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${settings_driver_dir})
+# Qt loads its display plugins at run time, so no library dependency names them: without them no window opens.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The stand-ins for the fonts of the card maker's layout.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-dejavu-core")
+
+include(CPack)
