@@ -286,6 +286,15 @@ protected:
             EXPECT_EQ(state != State::Hover, circle->Pinned());
         }
         EXPECT_EQ(state == State::Pinned || state == State::PinnedUntilLeave, main.entry("&Buffer Enable")->Checked());
+        // Popup-active follows the active window; the look follows both states.
+        const bool active = QApplication::activeWindow() == popup;
+        EXPECT_EQ(active, circle->PopupActive());
+        if (state == State::Hover) {
+            EXPECT_TRUE(active) << "showing the popup activates it";
+        }
+        const QImage& look = !shown ? (active ? circle->HotImage() : circle->RestImage())
+                                    : (active ? circle->FullImage() : circle->HotImage());
+        EXPECT_EQ(&look, &circle->currentImage());
     }
 
     MainWindow main;
