@@ -53,6 +53,28 @@ TEST_F(MainWindow, FirstIdleUnhooksItselfAndBuildsTheHeaderAndTheWindowsOnce)
     EXPECT_FALSE(main.SetSup->TechForm()->isVisible());
 }
 
+TEST_F(MainWindow, TheLayoutGivesTheSupporterThisBoardsValues)
+{
+    const TSetupSupporter& sup = *main.SetSup;
+    EXPECT_EQ(&main, sup.owner());
+    EXPECT_EQ("SetSup", sup.name());
+    EXPECT_EQ("Quorin", sup.CompanyName);
+    EXPECT_EQ("MZ-Trio/Quad/Quint", sup.CardNameA);
+    EXPECT_EQ("MZTrio/Quad/Quint", sup.CardNameB);
+    EXPECT_FALSE(sup.UseCardNameB);
+    EXPECT_TRUE(sup.MultiPort);
+    EXPECT_TRUE(sup.ChangeButtons);
+    EXPECT_TRUE(sup.bSeries);
+    EXPECT_EQ(8, sup.Channels);
+    EXPECT_TRUE(sup.OnGetCardString);
+    EXPECT_FALSE(sup.OnBeginCalib());
+    EXPECT_FALSE(sup.OnGetCalibString);
+    EXPECT_FALSE(sup.OnStartButtonClick);
+    EXPECT_FALSE(sup.OnStopButtonClick);
+    EXPECT_TRUE(const_cast<TSetupSupporter&>(sup).CalibDisplays().empty());
+    EXPECT_FALSE(sup.Calibrating());
+}
+
 TEST_F(MainWindow, TheSupportWindowTellsHowToCallInTwoParagraphs)
 {
     showAndSetUp();
@@ -143,6 +165,13 @@ TEST_F(MainWindow, HelpWindowShowsTheDocumentFormattedAndFitsItsControls)
     EXPECT_TRUE(start->isDefault());
     EXPECT_TRUE(start->isCancel());
     EXPECT_EQ(start, template_tests::firstInTabOrder(help));
+
+    ASSERT_TRUE(runLoopUntil([&] { return help->isVisible(); }));
+    const QPoint offCentre = help->frameGeometry().center() - main.frameGeometry().center();
+    // To within the frame the desktop adds, which the placing leaves out.
+    const QSize frame = help->frameGeometry().size() - help->size();
+    EXPECT_LE(std::abs(offCentre.x()), frame.width() / 2 + 1) << "placed centred over the main window";
+    EXPECT_LE(std::abs(offCentre.y()), frame.height() / 2 + 1) << "placed centred over the main window";
 }
 
 enum class StartBy { Click, Return, Enter, Escape };

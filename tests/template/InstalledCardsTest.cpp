@@ -29,12 +29,29 @@ protected:
         TPCIEvent describe = main.SetSup->OnGetCardString;
         main.SetSup->OnGetCardString = [this, describe](tk::Component* sender, std::int32_t index) {
             EXPECT_EQ(main.SetSup, sender);
+            if (asked.empty()) noteStateAtFirstCall();
             asked.push_back(index);
             return describe(sender, index);
         };
     }
 
     ~InstalledCards() override { TSetupSupporter::loadDriver = &LLKELDRV::LoadDriver; }
+
+    // The cards are asked for after the other windows and the menu entry exist, and before
+    // the header gets its caption and the help is made pending.
+    void noteStateAtFirstCall()
+    {
+        const TSetupSupporter& sup = *main.SetSup;
+        EXPECT_NE(nullptr, sup.HelpForm());
+        EXPECT_NE(nullptr, sup.TechForm());
+        ASSERT_NE(nullptr, sup.HeaderLabel());
+        EXPECT_TRUE(sup.HeaderLabel()->text().isEmpty());
+        ASSERT_NE(nullptr, sup.PCIForm());
+        EXPECT_TRUE(sup.PCIForm()->isVisible());
+        EXPECT_EQ("DisplayPCI", main.File1->item(0)->name());
+        EXPECT_FALSE(sup.HelpPending());
+        EXPECT_FALSE(sup.timerRunning());
+    }
 
     QString memoText() const { return main.SetSup->PCIForm()->PCIMemo->toPlainText(); }
 
