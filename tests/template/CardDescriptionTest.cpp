@@ -96,6 +96,7 @@ std::int32_t forwardingQuery(std::int32_t index, std::uint32_t* deviceId, std::u
 
 class CardQuery : public MainWindow {
 protected:
+    CardQuery() { g_queries.clear(); }
     ~CardQuery() override { TMainForm::queryCardInfo = &::QueryCardInfo; }
 };
 
