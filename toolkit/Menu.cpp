@@ -131,6 +131,8 @@ void MainMenu::removeItem(MenuItem* item)
     item->parentMenu_ = nullptr;
 }
 
+QMenuBar* MainMenu::bar() const { return bar_; }
+
 void MainMenu::attach(QMenuBar* bar)
 {
     bar_ = bar;

@@ -7,6 +7,7 @@
 #include "toolkit/Events.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -76,13 +77,14 @@ public:
     void add(MenuItem* item) { insert(count(), item); }
 
     void attach(QMenuBar* bar);
-    QMenuBar* bar() const { return bar_; }
+    QMenuBar* bar() const;
 
 private:
     friend class MenuItem;
     void removeItem(MenuItem* item);
     std::vector<MenuItem*> items_;
-    QMenuBar* bar_ = nullptr;
+    // The bar belongs to its window, which may go first when the owners unwind.
+    QPointer<QMenuBar> bar_;
 };
 
 } // namespace tk
