@@ -145,8 +145,10 @@ void Form::showEvent(QShowEvent* event)
         Application* app = Application::instance();
         Form* main = app ? app->mainForm() : nullptr;
         if (position_ == Position::MainFormCenter && main && main != this) {
+            // move() places the frame's corner, so centre the frame, not the client.
             const QRect over = main->frameGeometry();
-            move(over.center() - QPoint(width() / 2, height() / 2));
+            const QSize outer = outerSize();
+            move(over.center() - QPoint(outer.width() / 2, outer.height() / 2));
         }
     }
     QMainWindow::showEvent(event);
