@@ -436,6 +436,13 @@ TEST(HighlightPopup, FiveCirclesShareOnePopupOwnedByTheFirstEntered)
         moveCursor(main.elsewhere());
         expectGroup(false, "after leaving a later circle");
     }
+    // Leaving a circle that doesn't own the popup for the popup pins it all the same.
+    moveCursor(centreOf(form.IEN1Highlight));
+    moveCursor(popup->frameGeometry().center());
+    expectGroup(true, "after leaving IEN1Highlight into the popup");
+    EXPECT_TRUE(popup->CloseOnLeave);
+    EXPECT_TRUE(form.IEN3Highlight->Pinned());
+    EXPECT_TRUE(main.entry("&Interrupt Enable")->Checked());
     EXPECT_EQ(1, countPopupsCaptioned("Interrupt Enable"));
 }
 
