@@ -1,6 +1,7 @@
 // The circle itself: kinds, titles, the three tinted looks and the group rule.
 #include "SetupCtrls/BoardHighlight.h"
 
+#include "SetupCtrls/Accessibility.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
@@ -46,6 +47,7 @@ int roundHalfEven(double value) { return int(std::nearbyint(value)); }
 
 TBoardHighlight::TBoardHighlight(tk::Component* owner, QWidget* parent) : QWidget(parent), tk::Component(owner)
 {
+    installSetupAccessibility();
     resize(65, 65);
     setMouseTracking(false);
     // The stored kind starts as options, so this assignment loads the settings row.
