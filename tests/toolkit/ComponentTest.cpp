@@ -74,13 +74,12 @@ TEST(ComponentOwner, ForgetsAComponentFreedWithItsQtParent)
     Journal freed;
     tk::Component owner;
     auto host = std::make_unique<QWidget>();
-    auto* inside = new Probe(&owner, "Inside", freed, host.get());
+    new Probe(&owner, "Inside", freed, host.get());
     auto* beside = new Probe(&owner, "Beside", freed);
     host.reset();
     EXPECT_EQ(Journal{"Inside"}, freed);
     EXPECT_EQ(std::vector<tk::Component*>{beside}, owner.components());
     EXPECT_EQ(nullptr, owner.findComponent("Inside"));
-    (void)inside;
 }
 
 TEST(ComponentName, IsUniqueWithinTheOwnerRegardlessOfCase)

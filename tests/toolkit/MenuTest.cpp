@@ -37,8 +37,8 @@ class MenuCheckMark : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(MenuCheckMark, IsSetOnlyByTheItem)
 {
     const CheckCase& c = GetParam();
+    QMenuBar bar; // outlives the owner, as a form's bar outlives what the form owns
     tk::Component owner;
-    QMenuBar bar;
     auto* menu = new tk::MainMenu(&owner);
     menu->attach(&bar);
     auto* settings = new tk::MenuItem(&owner);
@@ -79,8 +79,8 @@ protected:
         return made;
     }
 
+    QMenuBar bar; // outlives the owner, as a form's bar outlives what the form owns
     tk::Component owner;
-    QMenuBar bar;
     tk::MainMenu* menu = new tk::MainMenu(&owner);
 };
 
