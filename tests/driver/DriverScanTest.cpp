@@ -142,6 +142,9 @@ TEST(KeldrvDriver, QueryCardInfoScansWhenNoCountCameBefore)
 {
     // A copy of the library in a link-map namespace of its own has never scanned, whatever ran before
     // in this process.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a second link-map namespace would load a second AddressSanitizer run-time, which it refuses";
+#endif
     useDump("two_cards.dump");
     void* fresh = dlmopen(LM_ID_NEWLM, COMPLETE_DRIVER, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(fresh, nullptr) << dlerror();
