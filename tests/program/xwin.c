@@ -70,17 +70,8 @@ static long now_ms(void)
     return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
-int main(int argc, char** argv)
+static int run(Display* dpy, int argc, char** argv)
 {
-    if (argc < 2) {
-        fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE\n");
-        return 2;
-    }
-    Display* dpy = XOpenDisplay(NULL);
-    if (!dpy) {
-        fprintf(stderr, "xwin: cannot open display\n");
-        return 2;
-    }
     Window root = DefaultRootWindow(dpy);
     const char* cmd = argv[1];
     if (strcmp(cmd, "list") == 0) {
@@ -122,4 +113,22 @@ int main(int argc, char** argv)
         return 0;
     }
     return 2;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE\n");
+        return 2;
+    }
+    Display* dpy = XOpenDisplay(NULL);
+    if (!dpy) {
+        fprintf(stderr, "xwin: cannot open display\n");
+        return 2;
+    }
+    /* Closing flushes what is still queued and frees the connection, which the
+       leak checker of a sanitizer build would otherwise report. */
+    const int code = run(dpy, argc, argv);
+    XCloseDisplay(dpy);
+    return code;
 }
