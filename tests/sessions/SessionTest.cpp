@@ -1,0 +1,73 @@
+// Randomised user sessions against the real main window: mouse, menus, popup
+// buttons, lists, jumpers, focus and activation in a seeded order, with the
+// popup, menu, list and jumper rules checked after every action.
+#include "SessionRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cstdio>
+
+namespace {
+
+using namespace sessions;
+
+// Enough steps for every group to pass through all its popup states a few times in each session.
+constexpr int kActionsPerSeed = 1500;
+constexpr std::chrono::seconds kShrinkBudget{150};
+
+class RandomSession : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(RandomSession, KeepsThePopupMenuListAndJumperRules)
+{
+    const std::uint32_t seed = GetParam();
+    const Outcome outcome = runSeed(seed, kActionsPerSeed);
+    if (outcome.failure) {
+        Failure shortestFailure = *outcome.failure;
+        const std::vector<Action> shortest = shrink(outcome.actions, shortestFailure, replay, kShrinkBudget);
+        FAIL() << failureReport(seed, outcome, shortest, shortestFailure);
+    }
+    std::printf("seed %u: %d actions done, %d found nothing to act on; popups hovering/pinned until leave/"
+                "pinned/closed:", seed, outcome.coverage.performed, outcome.coverage.skipped);
+    for (const auto& states : outcome.coverage.states)
+        std::printf(" %d/%d/%d/%d", states[0], states[1], states[2], states[3]);
+    std::printf("\n");
+    // A session that can't reach the windows proves nothing: most actions must find what they act on,
+    // and each group's popup must have been seen hovering, pinned until leave, pinned and closed.
+    EXPECT_GT(outcome.coverage.performed, 3 * outcome.coverage.skipped) << "too many actions found nothing to act on";
+    static const char* const phases[] = {"hovering", "pinned until leave", "pinned", "closed"};
+    for (int group = 0; group < GroupCount; ++group)
+        for (int phase = 0; phase < 4; ++phase)
+            EXPECT_GT(outcome.coverage.states[group][phase], 0)
+                << "group " << group << " was never found " << phases[phase];
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });
+
+// The shrinker, on a made-up fault that needs two particular actions in order: it keeps just those.
+TEST(SessionShrinking, KeepsOnlyTheActionsTheFaultNeeds)
+{
+    std::vector<Action> actions;
+    for (int i = 0; i < 40; ++i) actions.push_back(Action{ActionKind::HoverCircle, i % kCircleCount});
+    actions[11] = Action{ActionKind::SettingsEntry, 1};
+    actions[29] = Action{ActionKind::PopupButton, 1, 1, true};
+    const Replayer fault = [](const std::vector<Action>& seq) -> std::optional<Failure> {
+        bool opened = false;
+        for (std::size_t i = 0; i < seq.size(); ++i) {
+            if (seq[i].kind == ActionKind::SettingsEntry) opened = true;
+            if (opened && seq[i].kind == ActionKind::PopupButton) return Failure{i, "made up"};
+        }
+        return std::nullopt;
+    };
+    Failure failure = *fault(actions);
+    const std::vector<Action> shortest = shrink(actions, failure, fault, std::chrono::seconds(30));
+    ASSERT_EQ(2u, shortest.size()) << describe(shortest);
+    EXPECT_EQ(ActionKind::SettingsEntry, shortest[0].kind);
+    EXPECT_EQ(ActionKind::PopupButton, shortest[1].kind);
+    EXPECT_EQ(1u, failure.step);
+}
+
+} // namespace
