@@ -9,6 +9,7 @@ SETTINGS_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth libx11-dev xdotool
+  appstream desktop-file-utils dpkg-dev file
 )
 
 missing_packages() {
