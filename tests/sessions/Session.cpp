@@ -437,6 +437,24 @@ bool Session::tabKey(int group, bool backwards)
     return true;
 }
 
+bool Session::placeMainWindow(int place)
+{
+    if (place == 0) {
+        form_->showMaximized();
+    } else {
+        // The board image centres itself at every paint, so the circles move with the window.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QSize size = place == 1 ? screen.size() * 0.8 : screen.size() * 0.6;
+        const QPoint at = place == 1 ? QPoint(screen.width() / 10, screen.height() / 10)
+                        : place == 2 ? QPoint(0, 0)
+                                     : QPoint(screen.width() - size.width(), screen.height() - size.height());
+        form_->showNormal();
+        form_->setGeometry(QRect(at, size));
+    }
+    settleEvents();
+    return true;
+}
+
 std::optional<std::string> Session::jumperClick(int option, bool& done)
 {
     const OptionControls c = controls(option);
@@ -552,6 +570,7 @@ std::optional<std::string> Session::perform(const Action& a)
     case ActionKind::FocusRoundTrip: fault = focusRoundTrip(a.target, a.option, done); break;
     case ActionKind::Activate: done = activateWindow(a.target); break;
     case ActionKind::TabKey: done = tabKey(a.target, a.option == 1); break;
+    case ActionKind::PlaceMainWindow: done = placeMainWindow(a.option); break;
     }
     lastDone_ = done;
     settleEvents();
@@ -693,6 +712,7 @@ Action Session::nextAction(Random& random) const
     }
     add(ActionKind::MouseElsewhere, 0, 0, false, 5);
     add(ActionKind::Activate, 0, 0, false, 2);
+    for (int place = 0; place < 4; ++place) add(ActionKind::PlaceMainWindow, 0, place, false, 1);
     for (int group = 0; group < GroupCount; ++group) {
         TPopupForm* popup = shownPopup(group);
         if (!popup) continue;

@@ -86,6 +86,7 @@ private:
     std::optional<std::string> focusRoundTrip(int option, int button, bool& done);
     bool activateWindow(int which);
     bool tabKey(int group, bool backwards);
+    bool placeMainWindow(int place);
 
     // Steps shared by the actions.
     bool reachWithMouse(QWidget* widget);

@@ -5,6 +5,8 @@
 
 #include "toolkit/Application.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +29,9 @@ int main(int argc, char** argv)
     const sessions::Outcome outcome = sessions::runSeed(seed, count, [&](int done) {
         if (done % 10000 == 0) std::fprintf(stderr, "%d actions, %.1f s\n", done, seconds());
     });
-    std::printf("seed %u: %zu actions in %.1f s (%d performed, %d found nothing to act on)\n", seed,
-                outcome.actions.size(), seconds(), outcome.coverage.performed, outcome.coverage.skipped);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    std::printf("screen %dx%d, seed %u: %zu actions in %.1f s (%d performed, %d found nothing to act on)\n",
+                screen.width(), screen.height(), seed, outcome.actions.size(), seconds(), outcome.coverage.performed, outcome.coverage.skipped);
     if (!outcome.failure) {
         std::printf("no rule broken\n");
         return 0;

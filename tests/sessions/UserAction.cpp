@@ -66,6 +66,12 @@ std::string describe(const Action& a)
             << pick(buttons, 3, a.option) << " and back";
         break;
     case ActionKind::Activate: out << "activate the " << pick(activated, 7, a.target); break;
+    case ActionKind::PlaceMainWindow: {
+        static const char* const places[] = {"maximise the main window", "main window centred and smaller",
+                                             "main window small in the top left", "main window small in the bottom right"};
+        out << pick(places, 4, a.option);
+        break;
+    }
     case ActionKind::TabKey:
         out << (a.option == 0 ? "Tab" : "Shift+Tab") << " in the " << pick(kGroups, GroupCount, a.target) << " popup";
         break;

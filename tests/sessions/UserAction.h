@@ -30,6 +30,7 @@ enum class ActionKind {
     FocusRoundTrip,  // target: option; option: the popup button that takes the focus on the way
     Activate,        // target: 0 main window, 1-3 a group's popup, 4 help, 5 technical support, 6 installed cards
     TabKey,          // target: group; option: 0 Tab, 1 Shift+Tab, in its popup
+    PlaceMainWindow, // option: 0 maximised, 1 centred and smaller, 2 small in the top left, 3 small in the bottom right
 };
 
 struct Action {
