@@ -1,6 +1,8 @@
 // Construction defaults, anchoring, painting and focus entry of the radio panel.
 #include "SetupCtrls/RadioPanel.h"
 
+#include "toolkit/Application.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -118,8 +120,9 @@ void TRadioPanel::focusChanged(QWidget* now)
     lastFocusInWindow_ = now;
 
     const bool wasInside = containsWidget(previous), isInside = containsWidget(now);
-    if (isInside && !wasInside && OnEnter) OnEnter(this);
-    if (wasInside && !isInside && OnExit) OnExit(this);
+    // Qt reports focus changes from inside setFocus(): a handler's exception must not unwind through it.
+    if (isInside && !wasInside && OnEnter) tk::Application::guarded([this] { OnEnter(this); });
+    if (wasInside && !isInside && OnExit) tk::Application::guarded([this] { OnExit(this); });
     if (now == this) passFocusToFirstChild();
 }
 

@@ -25,6 +25,11 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMemoLeft = 8, kMemoTop = 8, kMemoWidth = 305, kMemoHeight = 89;
 constexpr int kCloseWidth = 73, kCloseTop = 105, kCloseHeight = 25;
 
+// No computer holds more PCI functions than one domain can address (256 buses of 32 devices
+// with 8 functions each); a driver that counts more is wrong, and asking it for every card
+// it claims would hold the program for as long as it likes.
+constexpr std::int32_t kMostCards = 256 * 32 * 8;
+
 tk::Form* mainForm()
 {
     tk::Application* app = tk::Application::instance();
@@ -315,7 +320,7 @@ bool TSetupSupporter::searchCards()
     loadDriver();
     bool found = false;
     // Without a GetNumCards entry there is nothing to ask: no card.
-    const std::int32_t count = LLKELDRV::CallGetNumCards().value_or(0);
+    const std::int32_t count = std::min(LLKELDRV::CallGetNumCards().value_or(0), kMostCards);
     tk::Memo* memo = pciForm_->PCIMemo;
     if (count > 0) {
         memo->clear();

@@ -1,6 +1,7 @@
 // The installed-cards part of the set-up on the real main window, with the driver
 // library reading fixture dumps: the File-menu entry, the window and the search.
 #include "KELDRV/LLKELDRV.h"
+#include "linuxdriver/CardIds.h"
 #include "tests/template/MainWindowFixture.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
@@ -171,6 +172,64 @@ TEST_F(InstalledCards, ALibraryWithoutGetNumCardsMeansNoCardFoundAndNoCall)
     EXPECT_EQ(kNotFoundHeader, main.SetSup->HeaderLabel()->text());
     EXPECT_TRUE(main.SetSup->PCIForm()->isVisible());
     EXPECT_TRUE(runLoopUntil([&] { return main.SetSup->HelpForm()->isVisible(); })) << "the set-up ran to its end";
+}
+
+struct MiscountCase {
+    const char* count; // what the driver's GetNumCards answers
+    std::size_t asked;  // how many cards are asked for
+    bool found;
+};
+
+void PrintTo(const MiscountCase& c, std::ostream* os) { *os << c.count; }
+
+class InstalledCardsMiscounted : public InstalledCards, public ::testing::WithParamInterface<MiscountCase> {};
+
+// A driver that answers no sensible count: nothing negative is asked for, and no more cards than
+// a PCI domain can address (256 buses x 32 devices x 8 functions) however many it claims.
+TEST_P(InstalledCardsMiscounted, AsksForNoMoreCardsThanABusCanHold)
+{
+    const MiscountCase& c = GetParam();
+    useDump("two_cards.dump");
+    ::setenv("MISCOUNTING_KELDRV_CARDS", c.count, 1);
+    TSetupSupporter::loadDriver = [] { LLKELDRV::LoadDriverFrom(MISCOUNTING_DRIVER); };
+    showAndSetUp();
+    ::unsetenv("MISCOUNTING_KELDRV_CARDS");
+    ASSERT_TRUE(LLKELDRV::EntryFilled(LLKELDRV::Entry::GetNumCards)) << "the test library was bound";
+    ASSERT_EQ(c.asked, asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) ASSERT_EQ(int(i), asked[i]);
+    // The loaded driver's own query still answers for the two cards on the bus.
+    EXPECT_EQ(c.found ? "MZ-Quad\nBase Address: DC00\nMZ-Trio\nBase Address: 1D000" : "No Card Found", memoText());
+    EXPECT_EQ(c.found ? kFoundHeader : kNotFoundHeader, main.SetSup->HeaderLabel()->text());
+}
+
+const MiscountCase kMiscountCases[] = {
+    {"-1", 0, false},
+    {"0x80000000", 0, false}, // the most negative count
+    {"100000", 65536, true},
+    {"0x7FFFFFFF", 65536, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Counts, InstalledCardsMiscounted, ::testing::ValuesIn(kMiscountCases));
+
+// Every index the driver is asked about comes back as a card: the list holds the most a bus can have.
+TEST_F(InstalledCards, ADriverThatCallsEveryIndexACardFillsTheListOnlyUpToTheBusLimit)
+{
+    ::setenv("MISCOUNTING_KELDRV_CARDS", "0x7FFFFFFF", 1);
+    TSetupSupporter::loadDriver = [] { LLKELDRV::LoadDriverFrom(MISCOUNTING_DRIVER); };
+    struct RestoreQuery {
+        QueryCardInfoFunction real = TMainForm::queryCardInfo;
+        ~RestoreQuery() { TMainForm::queryCardInfo = real; }
+    } restore;
+    TMainForm::queryCardInfo = [](std::int32_t, std::uint32_t* deviceId, std::uint32_t* base, void*, void*) -> std::int32_t {
+        *deviceId = MZ_QUINT_DEVICE_ID;
+        *base = 0x300;
+        return 1;
+    };
+    showAndSetUp();
+    ::unsetenv("MISCOUNTING_KELDRV_CARDS");
+    EXPECT_EQ(65536u, asked.size());
+    EXPECT_EQ(2 * 65536, main.SetSup->PCIForm()->PCIMemo->blockCount());
+    EXPECT_EQ(kFoundHeader, main.SetSup->HeaderLabel()->text());
 }
 
 TEST_F(InstalledCards, TheSetUpBindsTheDriverLibraryOnce)
