@@ -2,6 +2,7 @@
 #include "toolkit/Picture.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,11 @@
 
 namespace tk {
 namespace {
+
+// A few hundred bytes of header can claim 65535 x 65535 pixels; no picture this toolkit shows
+// comes near this (64 megapixels, 256 MB decoded), and a claim beyond it is refused before
+// anything is allocated for it.
+constexpr unsigned long long kMostPixels = 1ull << 26;
 
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -57,6 +63,11 @@ QImage decodeJpeg(const QByteArray& data)
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
+    if (std::uint64_t(cinfo.image_width) * cinfo.image_height > kMostPixels) {
+        std::snprintf(errors.message, sizeof errors.message, "the image is too large (%u x %u pixels)",
+                      unsigned(cinfo.image_width), unsigned(cinfo.image_height));
+        std::longjmp(errors.jump, 1);
+    }
     jpeg_start_decompress(&cinfo);
 
     image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);

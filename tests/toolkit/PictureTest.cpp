@@ -9,12 +9,14 @@
 
 namespace {
 
-QByteArray boardPhoto()
+QByteArray fileContents(const char* path)
 {
-    QFile file(QStringLiteral(BOARD_PHOTO_PATH));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << BOARD_PHOTO_PATH;
+    QFile file(QString::fromUtf8(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
     return file.readAll();
 }
+
+QByteArray boardPhoto() { return fileContents(BOARD_PHOTO_PATH); }
 
 // The offset of the scan data: just after the start-of-scan segment.
 qsizetype scanDataStart(const QByteArray& jpeg)
@@ -35,11 +37,18 @@ TEST(DecodeJpeg, DecodesTheBoardPhotographAt600By237)
 struct Damage {
     const char* name;
     std::function<QByteArray(QByteArray)> apply;
+    const char* reason = nullptr; // a part of the message, where the damage has one particular reason
 };
 
 QByteArray flipped(QByteArray data, qsizetype at, int count)
 {
     for (int i = 0; i < count; ++i) data[at + i] = char(~uchar(data[at + i]));
+    return data;
+}
+
+QByteArray patched(QByteArray data, qsizetype at, const char* bytes)
+{
+    for (qsizetype i = 0; bytes[i]; ++i) data[at + i] = bytes[i];
     return data;
 }
 
@@ -54,6 +63,12 @@ const Damage kDamage[] = {
          const qsizetype start = scanDataStart(d);
          return d.left(start + (d.size() - start) / 2);
      }},
+    // 65281 x 65281 pixels claimed by the frame header of a small file.
+    {"ClaimsAHugeSize", [](QByteArray d) { return patched(d, d.indexOf(QByteArray("\xFF\xC0", 2)) + 5, "\xFF\x01\xFF\x01"); },
+     "too large (65281 x 65281 pixels)"},
+    // Found by fuzzing: 299 bytes that once made the decoder ask for 3.3 GB.
+    {"FuzzedHugeFrame", [](QByteArray) { return fileContents(FUZZ_CORPUS_DIR "/jpeg/claims_1_gigapixel.jpg"); },
+     "too large"},
     {"CutInTheHeader", [](QByteArray d) { return d.left(100); }},
     {"Empty", [](QByteArray) { return QByteArray(); }},
     {"NotAJpegAtAll", [](QByteArray) { return QByteArray("GIF89a this is no photograph"); }},
@@ -74,6 +89,9 @@ TEST_P(DamagedJpeg, ThrowsAPictureErrorThatSaysWhy)
     const std::string lead = "The picture could not be read: ";
     ASSERT_EQ(0u, message.rfind(lead, 0)) << message;
     EXPECT_GT(message.size(), lead.size() + 3) << "no reason given: " << message;
+    if (GetParam().reason) {
+        EXPECT_NE(std::string::npos, message.find(GetParam().reason)) << message;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Jpeg, DamagedJpeg, ::testing::ValuesIn(kDamage),
