@@ -60,7 +60,8 @@ void TBoardHighlight::MouseLeave(int relayMarker)
 
 void TBoardHighlight::Click()
 {
-    if (OnClick) OnClick(this);
+    // A failing handler is reported here, inside our own frames, and the group is pinned all the same.
+    if (OnClick) tk::Application::guarded([this] { OnClick(this); });
     PinGroup();
 }
 

@@ -3,6 +3,7 @@
 
 #include "SetupCtrls/Accessibility.h"
 #include "SetupCtrls/RadioPanel.h"
+#include "toolkit/Application.h"
 #include "toolkit/Canvas.h"
 
 #include <QAccessible>
@@ -111,7 +112,8 @@ void TThreeJumper::Click()
     case jsLeft: setJumperState(jsRight); break;
     case jsRight: setJumperState(allowOpen_ ? jsOpen : jsLeft); break;
     }
-    if (OnClick) OnClick(this);
+    // Clicks arrive inside Qt's event delivery, which must not be unwound by a handler's exception.
+    if (OnClick) tk::Application::guarded([this] { OnClick(this); });
 }
 
 void TThreeJumper::mousePressEvent(QMouseEvent* event)

@@ -19,7 +19,12 @@ inline bool runLoopUntil(const std::function<bool()>& done, int timeoutMs = 2000
         if (done()) loop.quit();
     });
     poll.start(2);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    // A timer of our own rather than QTimer::singleShot, whose hidden timer object outlives an early
+    // quit and is still waiting (a leak, to the leak checker) when the test process ends.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(timeoutMs);
     loop.exec();
     return done();
 }

@@ -2,6 +2,7 @@
 // moment, from a menu entry and from a popup's button. The user sees the text,
 // the program runs on, and the popups, circles and menu agree afterwards.
 #include "SetupCtrls/RadioPanel.h"
+#include "SetupCtrls/ThreeJumper.h"
 #include "tests/support/TestSupport.h"
 #include "tests/template/MainWindowFixture.h"
 #include "toolkit/Application.h"
@@ -106,6 +107,35 @@ TEST_F(HandlerFaults, APanelHandlerFailingUnderNextLeavesTheNextPopupPinnedAndCh
     QTest::mouseClick(nextFromInterrupt, Qt::LeftButton);
     expectPinnedAndShown(main.resistorHighlight, "&Resistor pull Up/Down");
     EXPECT_EQ(1u, boxes.asked().size());
+}
+
+TEST_F(HandlerFaults, AFailingJumperHandlerIsShownAfterEachStepOfTheJumper)
+{
+    showAndSetUpPastTheHelp();
+    openPopup(main.BufferHighlight);
+    MessageBoxScript boxes({tk::idOK, tk::idOK});
+    main.BufferJumper->OnClick = [](tk::Component*) { throw std::runtime_error("Jumper handler failed"); };
+    ASSERT_EQ(jsRight, main.BufferJumper->JumperState());
+    QTest::mouseClick(main.BufferJumper, Qt::LeftButton);
+    ASSERT_EQ(1u, boxes.asked().size());
+    EXPECT_EQ("Jumper handler failed.", boxes.asked()[0].text);
+    EXPECT_EQ(jsOpen, main.BufferJumper->JumperState());
+    QTest::mouseClick(main.BufferJumper, Qt::LeftButton);
+    EXPECT_EQ(2u, boxes.asked().size());
+    EXPECT_EQ(jsLeft, main.BufferJumper->JumperState());
+    expectPinnedAndShown(main.BufferHighlight, "&Buffer Enable");
+}
+
+TEST_F(HandlerFaults, AFailingCircleClickHandlerIsShownAndTheGroupIsPinnedAllTheSame)
+{
+    showAndSetUpPastTheHelp();
+    MessageBoxScript boxes({tk::idOK});
+    main.IEN3Highlight->OnClick = [](tk::Component*) { throw std::runtime_error("Circle handler failed"); };
+    main.IEN3Highlight->MouseEnter(0);
+    QTest::mouseClick(main.IEN3Highlight, Qt::LeftButton);
+    ASSERT_EQ(1u, boxes.asked().size());
+    EXPECT_EQ("Circle handler failed.", boxes.asked()[0].text);
+    expectPinnedAndShown(main.IEN3Highlight, "&Interrupt Enable");
 }
 
 } // namespace

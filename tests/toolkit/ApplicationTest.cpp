@@ -19,6 +19,10 @@
 #include <stdexcept>
 #include <vector>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 const QEvent::Type kStepEvent = QEvent::Type(QEvent::registerEventType());
@@ -122,6 +126,32 @@ TEST_F(ApplicationIdle, AHandlerThatStaysHookedWaitsForTheNextEvent)
 struct ThrowSource {
     const char* name;
     void (*arrange)(std::vector<std::shared_ptr<QObject>>& keep, const std::function<void()>& fail);
+    // Qt's own frames have no clean-ups for exceptions: one that reaches notify() through them leaves
+    // what they held (here a copy of the mouse event's point). The controls catch their handlers'
+    // exceptions before that; this source proves the last resort and knowingly leaks those bytes.
+    bool unwindsThroughQt = false;
+};
+
+// Keeps the leak checker from counting what is allocated while it lives, where asked to.
+class LeaksExpected {
+public:
+    explicit LeaksExpected(bool expected) : expected_(expected)
+    {
+#ifdef __SANITIZE_ADDRESS__
+        if (expected_) __lsan_disable();
+#endif
+    }
+    ~LeaksExpected()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        if (expected_) __lsan_enable();
+#endif
+    }
+    LeaksExpected(const LeaksExpected&) = delete;
+    LeaksExpected& operator=(const LeaksExpected&) = delete;
+
+private:
+    [[maybe_unused]] bool expected_;
 };
 
 class ThrowingWidget : public QWidget {
@@ -169,7 +199,8 @@ const ThrowSource kThrowSources[] = {
          QCoreApplication::postEvent(widget.get(), new QMouseEvent(QEvent::MouseButtonPress, at, widget->mapToGlobal(at),
                                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
          keep.push_back(widget);
-     }},
+     },
+     true},
     {"ButtonOnClick",
      [](auto& keep, const auto& fail) {
          auto button = std::make_shared<tk::Button>(nullptr);
@@ -200,7 +231,10 @@ TEST_P(EscapingException, IsShownInAMessageBoxAndTheLoopRunsOn)
     std::vector<std::shared_ptr<QObject>> keep;
     GetParam().arrange(keep, [text] { throw std::runtime_error(text); });
 
-    ASSERT_TRUE(runLoopUntil([&] { return !boxes.asked().empty(); })) << "no message box";
+    {
+        const LeaksExpected leaks(GetParam().unwindsThroughQt);
+        ASSERT_TRUE(runLoopUntil([&] { return !boxes.asked().empty(); })) << "no message box";
+    }
     bool ranOn = false;
     QTimer::singleShot(0, [&] { ranOn = true; });
     EXPECT_TRUE(runLoopUntil([&] { return ranOn; })) << "the loop stopped after the exception";
