@@ -8,7 +8,7 @@ SETTINGS_PACKAGES=(
   qt6-base-dev libjpeg62-turbo-dev libpci-dev
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth libx11-dev xdotool
+  xvfb xauth libx11-dev xdotool valgrind
   appstream desktop-file-utils dpkg-dev file
 )
 

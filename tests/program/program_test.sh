@@ -83,6 +83,37 @@ case_needs_driver_library() {
     || fail "unexpected output without the driver library: $output"
 }
 
+# Start, pin a popup, open the help and the installed-cards window, exit: under valgrind's memcheck, with
+# no error and no definite leak. Windows appear some twenty times slower there, hence the long waits.
+case_memcheck() {
+  KELDRV_PCI_DUMP="$FIXTURES/two_cards.dump" valgrind --tool=memcheck --error-exitcode=97 \
+    --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
+    --suppressions="$MEMCHECK_SUPPRESSIONS" --gen-suppressions=all --num-callers=30 --child-silent-after-fork=yes \
+    --log-file="$TMPDIR/memcheck.log" "$SETTINGS" >"$TMPDIR/out.log" 2>&1 &
+  pid=$!
+  "$XWIN" wait "$MAIN_TITLE" 120000 || fail "no window \"$MAIN_TITLE\""
+  "$XWIN" wait "$CARDS_TITLE" 60000 || fail "the installed-cards window did not open"
+  "$XWIN" wait "$HELP_TITLE" 60000 || fail "the help window did not open after start"
+  focus "$HELP_TITLE"
+  xdotool key Return
+  "$XWIN" wait "$POPUP_TITLE" 60000 || fail "Start did not open \"$POPUP_TITLE\""
+  focus "$MAIN_TITLE"
+  xdotool key alt+s; sleep 2; xdotool key i
+  "$XWIN" wait "Interrupt Enable" 60000 || fail "Settings > Interrupt Enable opened no popup"
+  "$XWIN" close "$CARDS_TITLE"
+  "$XWIN" gone "$CARDS_TITLE" 30000 || fail "the installed-cards window did not close"
+  focus "$MAIN_TITLE"
+  xdotool key alt+f; sleep 2; xdotool key Return
+  "$XWIN" wait "$CARDS_TITLE" 60000 || fail "File > Display ... Cards Installed did not show the window again"
+  "$XWIN" close "$MAIN_TITLE"
+  wait_for_exit 120
+  if [ "$code" != 0 ]; then
+    sed 's/^/  memcheck: /' "$TMPDIR/memcheck.log" >&2
+    fail "exit code $code under memcheck (97: memcheck found errors)"
+  fi
+  grep -E "ERROR SUMMARY|definitely lost|indirectly lost|possibly lost" "$TMPDIR/memcheck.log"
+}
+
 TMPDIR=$(mktemp -d); trap 'rm -rf "$TMPDIR"; [ -n "$pid" ] && kill "$pid" 2>/dev/null' EXIT
 "case_$1"
 echo "PASS: $1"

@@ -232,6 +232,18 @@ TEST_F(InstalledCards, ADriverThatCallsEveryIndexACardFillsTheListOnlyUpToTheBus
     EXPECT_EQ(kFoundHeader, main.SetSup->HeaderLabel()->text());
 }
 
+TEST_F(InstalledCards, ADriverLibraryThatCannotBeLoadedAtRunTimeMeansNoCardFound)
+{
+    useDump("two_cards.dump");
+    TSetupSupporter::loadDriver = [] { LLKELDRV::LoadDriverFrom("/nonexistent/libKELDRV.so"); };
+    showAndSetUp();
+    EXPECT_EQ(0u, LLKELDRV::FilledEntryCount());
+    EXPECT_EQ("No Card Found", memoText());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(kNotFoundHeader, main.SetSup->HeaderLabel()->text());
+    EXPECT_TRUE(runLoopUntil([&] { return main.SetSup->HelpForm()->isVisible(); })) << "the set-up ran to its end";
+}
+
 TEST_F(InstalledCards, TheSetUpBindsTheDriverLibraryOnce)
 {
     useDump("two_cards.dump");
