@@ -104,6 +104,9 @@ void TBoardHighlight::TintCircle(QImage& image, float strength, tk::TColor color
 {
     const int w = image.width();
     const int h = image.height();
+    // The ellipse is laid over the pixels from first to last, so it needs two of them each way;
+    // a thinner circle has no inside to tint and shows what lies beneath it.
+    if (w < 2 || h < 2) return;
     const float sx = 2.0f / float(w - 1);
     const float sy = 2.0f / float(h - 1);
     const int kr = tk::redOf(color), kg = tk::greenOf(color), kb = tk::blueOf(color);

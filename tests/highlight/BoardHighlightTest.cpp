@@ -79,6 +79,20 @@ TEST(BoardHighlight, TintsA17By25GreyCircleByKindAndLook)
     }
 }
 
+// A circle one pixel thin (or none) has no inside: it shows the background, whatever the look.
+TEST(BoardHighlight, ACircleThinnerThanTwoPixelsIsLeftUntinted)
+{
+    for (const QSize size : {QSize(1, 25), QSize(17, 1), QSize(1, 1), QSize(0, 25)}) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(qRgb(128, 128, 128));
+        const QImage before = image;
+        for (const bool whiteCore : {false, true}) {
+            TBoardHighlight::TintCircle(image, 1.0f, 0x0000FFFF, whiteCore);
+            EXPECT_EQ(before, image) << size.width() << " x " << size.height();
+        }
+    }
+}
+
 TEST(BoardHighlight, DerivesCaptionAndIdentifierFromTheTitle)
 {
     struct Case {
