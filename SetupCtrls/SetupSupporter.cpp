@@ -36,6 +36,24 @@ tk::Form* mainForm()
     return app ? app->mainForm() : nullptr;
 }
 
+// The layout's names go into the help document as text: braces and backslashes would be read as
+// its structure, and characters beyond ASCII would not survive the document's 8-bit form.
+QString rtfText(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == '\\' || c == '{' || c == '}') {
+            out += '\\';
+            out += c;
+        } else if (c.unicode() > 0x7F) {
+            out += QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QFont fontOf(const QString& family, int points, bool bold)
 {
     QFont font(family, points);
@@ -114,12 +132,12 @@ void TSetupSupporter::buildHeaderLabel()
 
 QString TSetupSupporter::helpDocument() const
 {
-    const QString name = cardName();
+    const QString name = rtfText(cardName());
     QString rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Verdana;}}"
                   "{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64\\blue255;\\red255\\green64\\blue64;}"
                   "\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0"
                   + kCrLf + "{\\b ";
-    rtf += CompanyName + " " + name + seriesSuffix() + " Settings Program}\\par\\par\\fs24" + kCrLf;
+    rtf += rtfText(CompanyName) + " " + name + seriesSuffix() + " Settings Program}\\par\\par\\fs24" + kCrLf;
     rtf += "This program will help you configure the option jumpers and settings associated with this product. "
            "You should have the product in-hand when first using this program.\\par\\par"
            + kCrLf;

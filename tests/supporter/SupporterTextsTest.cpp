@@ -2,7 +2,12 @@
 // help document, the header captions and the help window's growth on large screens.
 #include "SetupCtrls/SetupSupporter.h"
 
+#include "toolkit/RtfReader.h"
+
 #include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <ostream>
 
@@ -132,6 +137,19 @@ TEST_P(HelpDocument, JoinsThePiecesTheSettingsAskFor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HelpDocument, ::testing::ValuesIn(kHelpCases));
+
+// Names are text, whatever characters they hold: the help title shows them as they are written.
+TEST(HelpDocumentNames, BracesBackslashesAndCharactersBeyondAsciiReadBackAsWritten)
+{
+    TSetupSupporter sup(nullptr);
+    sup.CompanyName = QString::fromUtf8("Qu{or}in \\ Söhne");
+    sup.CardNameA = QString::fromUtf8("MZ–Trio/Quad 🔌");
+    QTextDocument document;
+    tk::loadRtf(document, sup.helpDocument().toLatin1());
+    EXPECT_EQ(QString::fromUtf8("Qu{or}in \\ Söhne MZ–Trio/Quad 🔌 Series Settings Program"),
+              document.firstBlock().text());
+    EXPECT_TRUE(document.toPlainText().contains("This program will help you")) << "the rest of the document still reads";
+}
 
 struct HeaderCase {
     bool useCardNameB;
