@@ -97,6 +97,8 @@ public:
     explicit MainWindow(QSize size = {900, 750}, QPoint pos = {0, 400},
                         const std::function<void(TMainForm&)>& beforeShow = {})
     {
+        // The cursor stays where an earlier test in this process left it, perhaps where a circle will be.
+        QCursor::setPos(QPoint(0, 0));
         form = std::make_unique<TMainForm>();
         tk::Application::instance()->setOnIdle(nullptr);
         if (beforeShow) beforeShow(*form);

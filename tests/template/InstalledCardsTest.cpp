@@ -2,6 +2,7 @@
 // library reading fixture dumps: the File-menu entry, the window and the search.
 #include "KELDRV/LLKELDRV.h"
 #include "linuxdriver/CardIds.h"
+#include "linuxdriver/KELDRV.h"
 #include "tests/template/MainWindowFixture.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
@@ -190,6 +191,7 @@ TEST_P(InstalledCardsMiscounted, AsksForNoMoreCardsThanABusCanHold)
 {
     const MiscountCase& c = GetParam();
     useDump("two_cards.dump");
+    ::GetNumCards(); // the loaded driver's QueryCardInfo answers from its latest scan
     ::setenv("MISCOUNTING_KELDRV_CARDS", c.count, 1);
     TSetupSupporter::loadDriver = [] { LLKELDRV::LoadDriverFrom(MISCOUNTING_DRIVER); };
     showAndSetUp();
