@@ -46,8 +46,9 @@ TEST(HighDpi, CirclesStayOverTheirSpotsAndPopupsArePlacedByTheSameRules)
     EXPECT_EQ(frame.topLeft(), QPoint(expectedLeft, expectedTop));
     // Nothing in the popup is cut off: every control lies within its client area.
     for (QObject* child : popup->client()->children()) {
-        if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible())
+        if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible()) {
             EXPECT_TRUE(popup->client()->rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
     }
 }
 
