@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QEvent>
+#include <QThreadPool>
 #include <algorithm>
 #include <stdexcept>
 
@@ -24,7 +25,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
             &Application::onAboutToBlock);
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // Qt scales pictures on its global thread pool; its threads are joined here, while the application
+    // still exists, rather than left to the pool's own clean-up among the other statics at exit.
+    QThreadPool::globalInstance()->waitForDone();
+}
 
 Application* Application::instance()
 {
