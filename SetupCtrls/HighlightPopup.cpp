@@ -60,8 +60,8 @@ void TBoardHighlight::MouseLeave(int relayMarker)
 
 void TBoardHighlight::Click()
 {
-    // A failing handler is reported here, inside our own frames, and the group is pinned all the same.
-    if (OnClick) tk::Application::guarded([this] { OnClick(this); });
+    // A failing handler is reported, and the group is pinned all the same.
+    tk::Application::fire(OnClick, this);
     PinGroup();
 }
 

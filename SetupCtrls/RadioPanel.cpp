@@ -120,9 +120,9 @@ void TRadioPanel::focusChanged(QWidget* now)
     lastFocusInWindow_ = now;
 
     const bool wasInside = containsWidget(previous), isInside = containsWidget(now);
-    // Qt reports focus changes from inside setFocus(): a handler's exception must not unwind through it.
-    if (isInside && !wasInside && OnEnter) tk::Application::guarded([this] { OnEnter(this); });
-    if (wasInside && !isInside && OnExit) tk::Application::guarded([this] { OnExit(this); });
+    // Qt reports focus changes from inside setFocus().
+    if (isInside && !wasInside) tk::Application::fire(OnEnter, this);
+    if (wasInside && !isInside) tk::Application::fire(OnExit, this);
     if (now == this) passFocusToFirstChild();
 }
 

@@ -112,8 +112,7 @@ void TThreeJumper::Click()
     case jsLeft: setJumperState(jsRight); break;
     case jsRight: setJumperState(allowOpen_ ? jsOpen : jsLeft); break;
     }
-    // Clicks arrive inside Qt's event delivery, which must not be unwound by a handler's exception.
-    if (OnClick) tk::Application::guarded([this] { OnClick(this); });
+    tk::Application::fire(OnClick, this);
 }
 
 void TThreeJumper::mousePressEvent(QMouseEvent* event)

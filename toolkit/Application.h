@@ -3,6 +3,8 @@
 // the list of forms.
 #pragma once
 
+#include "toolkit/Events.h"
+
 #include <QApplication>
 #include <exception>
 #include <functional>
@@ -39,6 +41,13 @@ public:
         } catch (...) {
             if (Application* app = instance()) app->handleException(std::current_exception());
         }
+    }
+
+    // Calls a bound event, if there is one, through guarded(): the controls raise their events from
+    // inside Qt's event delivery and signals, which an exception must not unwind.
+    static void fire(const NotifyEvent& event, Component* sender)
+    {
+        if (event) guarded([&] { event(sender); });
     }
 
     Form* mainForm() const { return mainForm_; }

@@ -127,7 +127,7 @@ bool Form::event(QEvent* event)
 
 void Form::closeEvent(QCloseEvent* event)
 {
-    if (OnClose) Application::guarded([&] { OnClose(this); });
+    Application::fire(OnClose, this);
     Application* app = Application::instance();
     if (app && app->mainForm() == this) {
         event->accept();

@@ -71,9 +71,7 @@ ComboBox::ComboBox(Component* owner, QWidget* parent) : QComboBox(parent), Compo
     setEditable(false);
     setCurrentIndex(-1);
     // `activated` comes only from the user; `currentIndexChanged` would also report code.
-    connect(this, &QComboBox::activated, this, [this] {
-        if (OnChange) Application::guarded([this] { OnChange(this); });
-    });
+    connect(this, &QComboBox::activated, this, [this] { Application::fire(OnChange, this); });
 }
 
 Memo::Memo(Component* owner, QWidget* parent) : QPlainTextEdit(parent), Component(owner)
