@@ -17,7 +17,23 @@ Label::Label(Component* owner, QWidget* parent) : QLabel(parent), Component(owne
 void Label::setCaption(const QString& caption)
 {
     setText(caption);
-    if (!wordWrap()) adjustSize();
+    if (wordWrap()) return;
+    // Measuring the text loads its font, which a label inside a hidden panel may not need for a
+    // long while: such a label takes its size when it is first shown.
+    if (isVisible()) {
+        adjustSize();
+    } else {
+        sizeToTextPending_ = true;
+    }
+}
+
+void Label::showEvent(QShowEvent* event)
+{
+    if (sizeToTextPending_) {
+        sizeToTextPending_ = false;
+        adjustSize();
+    }
+    QLabel::showEvent(event);
 }
 
 void Label::setBold(bool bold)

@@ -21,6 +21,12 @@ public:
     // Labels size themselves to their text unless word-wrapped.
     void setCaption(const QString& caption);
     void setBold(bool bold);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool sizeToTextPending_ = false;
 };
 
 class Button : public QPushButton, public Component {
