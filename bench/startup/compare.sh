@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Start-up of Settings against a bare Qt program, side by side in one run:
 #   bash bench/startup/compare.sh [build-dir] [runs]     (default build/release, 15 runs)
-# Runs both on one virtual X screen, alternating, and prints medians and ratios.
+# Runs both on one virtual X screen with a window manager, alternating, and prints medians and
+# ratios. The window manager matters: without one nothing is maximised, and each program keeps
+# the size it asked for (Settings its layout's 812 x 612, the bare window Qt's small default),
+# which skews the memory of their window buffers.
 set -euo pipefail
+if ! command -v openbox >/dev/null; then
+  [ "$(id -u)" -eq 0 ] || { echo "Install a window manager first: sudo apt-get install -y openbox" >&2; exit 1; }
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends openbox >/dev/null
+fi
 build=${1:-build/release}
 runs=${2:-15}
 fixture="$(cd "$(dirname "$0")/../.." && pwd)/tests/driver/fixtures/two_cards.dump"
@@ -10,9 +17,12 @@ fixture="$(cd "$(dirname "$0")/../.." && pwd)/tests/driver/fixtures/two_cards.du
 display=:$((500 + RANDOM % 300))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
 sleep 1
 export DISPLAY=$display QT_QPA_PLATFORM=xcb KELDRV_PCI_DUMP=$fixture
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm $xvfb 2>/dev/null' EXIT
+sleep 1
 
 results=$(mktemp)
 for ((i = 0; i < runs; i++)); do
