@@ -24,6 +24,11 @@ wm=$!
 trap 'kill $wm $xvfb 2>/dev/null' EXIT
 sleep 1
 
+# One unmeasured start of each first: the first start after a build also pays for reading the
+# binaries and for the window manager's first mapping.
+"$build/bin/startup_bare" >/dev/null 2>&1
+"$build/bin/startup_settings" >/dev/null 2>&1
+
 results=$(mktemp)
 for ((i = 0; i < runs; i++)); do
   "$build/bin/startup_bare" 2>/dev/null | sed 's/^/bare /' >>"$results"
