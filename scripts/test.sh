@@ -4,8 +4,5 @@
 # UndefinedBehaviorSanitizer, where any report fails the test it comes from.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/deps.sh
-cmake --preset debug >/dev/null
-cmake --build --preset debug
-ctest --preset debug
-bash scripts/test-sanitizers.sh
+bash scripts/build-and-test.sh debug
+bash scripts/build-and-test.sh asan
