@@ -29,10 +29,9 @@ void Label::setCaption(const QString& caption)
 
 void Label::showEvent(QShowEvent* event)
 {
-    if (sizeToTextPending_) {
-        sizeToTextPending_ = false;
-        adjustSize();
-    }
+    // A label made word-wrapping since its caption was set keeps the size it was given.
+    if (sizeToTextPending_ && !wordWrap()) adjustSize();
+    sizeToTextPending_ = false;
     QLabel::showEvent(event);
 }
 

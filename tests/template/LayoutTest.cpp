@@ -6,11 +6,13 @@
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/ThreeJumper.h"
 #include "template/MainForm.h"
+#include "toolkit/Application.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <algorithm>
 #include <typeinfo>
 
@@ -188,6 +190,32 @@ TEST_F(Layout, CirclesPanelsJumpersListsAndLabelsHoldTheirStoredSettings)
     EXPECT_TRUE(main.Memo1->isReadOnly());
     ASSERT_EQ(6, main.Memo1->Lines().size());
     EXPECT_EQ("Please call the number in the help menu \"Technical Support\" to ", main.Memo1->Lines()[4]);
+}
+
+// Shown in their popups, the panels' controls keep their layout places, the word-wrapped note its
+// layout size, and every control stays inside its panel.
+TEST_F(Layout, PanelsShownInTheirPopupsKeepTheirControlsWhereTheLayoutPutThem)
+{
+    tk::Application::instance()->setOnIdle(nullptr);
+    main.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    for (TBoardHighlight* circle : {main.BufferHighlight, main.IEN0Highlight, main.resistorHighlight}) {
+        circle->MouseEnter(0);
+        circle->Click();
+        ASSERT_NE(nullptr, circle->Popup());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(circle->Popup()));
+    }
+    for (const Placed& p : kTree) {
+        if (!*p.parent || std::string(p.parent) == "BoardImage1") continue;
+        SCOPED_TRACE(p.name);
+        QWidget* w = control(p.name);
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(p.bounds.topLeft(), w->pos());
+        if (!p.bounds.size().isEmpty()) {
+            EXPECT_EQ(p.bounds.size(), w->size());
+        }
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << "reaches out of its panel";
+    }
 }
 
 } // namespace

@@ -40,4 +40,21 @@ TEST(Label, InsideAHiddenParentTakesItsTextsSizeWhenFirstShown)
     EXPECT_EQ(label.sizeHint(), label.size());
 }
 
+// As the layout makes its wrapped note: caption first, then word wrap and a size of its own.
+TEST(Label, MadeWordWrappingAfterItsCaptionKeepsTheSizeItIsGiven)
+{
+    QWidget window;
+    QWidget panel(&window);
+    panel.hide();
+    window.show();
+    tk::Label label(nullptr, &panel);
+    label.setCaption("");
+    label.setWordWrap(true);
+    label.setGeometry(16, 80, 179, 26);
+    label.setText("Note: The x in IENx and INPx can be 0 to 4 as appropriate.");
+
+    panel.show();
+    EXPECT_EQ(QRect(16, 80, 179, 26), label.geometry());
+}
+
 } // namespace
