@@ -83,6 +83,19 @@ case_needs_driver_library() {
     || fail "unexpected output without the driver library: $output"
 }
 
+# Opens a menu of the main window and chooses an entry by keys until the window titled $3 shows.
+# Under memcheck a menu may take longer to open than a pause allows, so the keys are tried again.
+choose_from_menu() {
+  local try
+  for try in 1 2 3; do
+    focus "$MAIN_TITLE"
+    xdotool key "$1"; sleep $((2 * try)); xdotool key "$2"
+    "$XWIN" wait "$3" 20000 && return 0
+    xdotool key Escape
+  done
+  return 1
+}
+
 # Start, pin a popup, open the help and the installed-cards window, exit: under valgrind's memcheck, with
 # no error and no definite leak. Windows appear some twenty times slower there, hence the long waits.
 case_memcheck() {
@@ -97,14 +110,10 @@ case_memcheck() {
   focus "$HELP_TITLE"
   xdotool key Return
   "$XWIN" wait "$POPUP_TITLE" 60000 || fail "Start did not open \"$POPUP_TITLE\""
-  focus "$MAIN_TITLE"
-  xdotool key alt+s; sleep 2; xdotool key i
-  "$XWIN" wait "Interrupt Enable" 60000 || fail "Settings > Interrupt Enable opened no popup"
+  choose_from_menu alt+s i "Interrupt Enable" || fail "Settings > Interrupt Enable opened no popup"
   "$XWIN" close "$CARDS_TITLE"
   "$XWIN" gone "$CARDS_TITLE" 30000 || fail "the installed-cards window did not close"
-  focus "$MAIN_TITLE"
-  xdotool key alt+f; sleep 2; xdotool key Return
-  "$XWIN" wait "$CARDS_TITLE" 60000 || fail "File > Display ... Cards Installed did not show the window again"
+  choose_from_menu alt+f Return "$CARDS_TITLE" || fail "File > Display ... Cards Installed did not show the window again"
   "$XWIN" close "$MAIN_TITLE"
   wait_for_exit 120
   if [ "$code" != 0 ]; then

@@ -63,6 +63,17 @@ static Window find(Display* dpy, Window w, const char* title, int list, int dept
     return found;
 }
 
+/* Windows come and go while the tree is walked (menus, tooltips): a request about one that is
+   already gone fails, and the walk goes on. Xlib's default handler would end the program. */
+static int ignore_vanished_window(Display* dpy, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    char text[256];
+    XGetErrorText(dpy, error->error_code, text, sizeof text);
+    fprintf(stderr, "xwin: X error: %s\n", text);
+    exit(3);
+}
+
 static long now_ms(void)
 {
     struct timespec ts;
@@ -128,6 +139,7 @@ int main(int argc, char** argv)
     }
     /* Closing flushes what is still queued and frees the connection, which the
        leak checker of a sanitizer build would otherwise report. */
+    XSetErrorHandler(ignore_vanished_window);
     const int code = run(dpy, argc, argv);
     XCloseDisplay(dpy);
     return code;
