@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# Sourced by run.sh and test.sh; safe to run again.
+# Sourced by the scripts that build; safe to run again. Scripts that need more call
+# install_missing_packages with their own list.
 set -euo pipefail
 
 SETTINGS_PACKAGES=(
@@ -12,16 +13,18 @@ SETTINGS_PACKAGES=(
   appstream desktop-file-utils dpkg-dev file
 )
 
+# Prints those of the named packages that are not installed.
 missing_packages() {
   local pkg
-  for pkg in "${SETTINGS_PACKAGES[@]}"; do
+  for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || echo "$pkg"
   done
 }
 
+# Installs those of the named packages that are missing (as root), or says which to install.
 install_missing_packages() {
   local missing
-  missing=$(missing_packages | tr '\n' ' ')
+  missing=$(missing_packages "$@" | tr '\n' ' ')
   [ -z "${missing// }" ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
     echo "These Debian packages are missing: $missing" >&2
@@ -35,4 +38,4 @@ install_missing_packages() {
   apt-get install -y -qq --no-install-recommends $missing
 }
 
-install_missing_packages
+install_missing_packages "${SETTINGS_PACKAGES[@]}"

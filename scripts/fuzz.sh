@@ -8,18 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
-FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-missing=()
-for pkg in "${FUZZ_PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Install the fuzzing compiler first: sudo apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# libFuzzer comes with clang's run-time library.
+install_missing_packages clang libclang-rt-14-dev
 
 seconds=${1:-600}
 shift || true

@@ -9,14 +9,8 @@ build=${1:-build/release}
 out=docs/screenshots
 mkdir -p "$out"
 
-need=()
-for tool in Xvfb:xvfb openbox:openbox import:imagemagick xdotool:xdotool; do
-  command -v "${tool%%:*}" >/dev/null || need+=("${tool##*:}")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "Install first: sudo apt-get install -y ${need[*]}" >&2; exit 1; }
-  apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+. scripts/deps.sh
+install_missing_packages openbox imagemagick
 [ -x "$build/bin/Settings" ] || { cmake --preset release >/dev/null && cmake --build --preset release --target Settings xwin; }
 xwin="$build/bin/xwin"
 [ -x "$xwin" ] || cmake --build "$build" --target xwin

@@ -6,10 +6,8 @@
 # the size it asked for (Settings its layout's 812 x 612, the bare window Qt's small default),
 # which skews the memory of their window buffers.
 set -euo pipefail
-if ! command -v openbox >/dev/null; then
-  [ "$(id -u)" -eq 0 ] || { echo "Install a window manager first: sudo apt-get install -y openbox" >&2; exit 1; }
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends openbox >/dev/null
-fi
+. "$(dirname "$0")/../../scripts/deps.sh"
+install_missing_packages openbox
 build=${1:-build/release}
 runs=${2:-15}
 fixture="$(cd "$(dirname "$0")/../.." && pwd)/tests/driver/fixtures/two_cards.dump"
