@@ -3,6 +3,7 @@
 // the program runs on, and the popups, circles and menu agree afterwards.
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/ThreeJumper.h"
+#include "tests/highlight/HighlightFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tests/template/MainWindowFixture.h"
 #include "toolkit/Application.h"
@@ -25,12 +26,7 @@ class HandlerFaults : public MainWindow {
 protected:
     tk::MenuItem* settingsEntry(const QString& caption) const
     {
-        for (tk::MenuItem* top : main.MainMenu1->items()) {
-            if (top->Caption() != "&Settings") continue;
-            for (tk::MenuItem* entry : top->items())
-                if (entry->Caption() == caption) return entry;
-        }
-        return nullptr;
+        return highlight_testing::entryIn(main.MainMenu1, "&Settings", caption);
     }
 
     // A shown, pinned popup whose whole group is lit and whose menu entry is checked.

@@ -6,6 +6,7 @@
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/ThreeJumper.h"
 #include "template/MainForm.h"
+#include "tests/template/MainWindowFixture.h"
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
@@ -59,11 +60,9 @@ QStringList itemsOf(const QComboBox* box)
     return items;
 }
 
-class Layout : public ::testing::Test {
+class Layout : public template_tests::MainWindow {
 protected:
     QWidget* control(const char* name) const { return dynamic_cast<QWidget*>(main.findComponent(name)); }
-
-    TMainForm main;
 };
 
 TEST_F(Layout, BuildsEveryControlInTheTreesOrderWithItsParentAndPlace)
@@ -199,12 +198,8 @@ TEST_F(Layout, PanelsShownInTheirPopupsKeepTheirControlsWhereTheLayoutPutThem)
     tk::Application::instance()->setOnIdle(nullptr);
     main.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    for (TBoardHighlight* circle : {main.BufferHighlight, main.IEN0Highlight, main.resistorHighlight}) {
-        circle->MouseEnter(0);
-        circle->Click();
-        ASSERT_NE(nullptr, circle->Popup());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(circle->Popup()));
-    }
+    for (TBoardHighlight* circle : {main.BufferHighlight, main.IEN0Highlight, main.resistorHighlight})
+        ASSERT_NE(nullptr, openPopup(circle));
     for (const Placed& p : kTree) {
         if (!*p.parent || std::string(p.parent) == "BoardImage1") continue;
         SCOPED_TRACE(p.name);
