@@ -17,7 +17,7 @@ int main(int, char** argv)
     QIcon windowIcon;
     for (const int side : {16, 32, 64, 256}) windowIcon.addFile(QString(":/appicon/%1.png").arg(side));
     app.setWindowIcon(windowIcon);
-    app.setFont(QFont("MS Sans Serif", 8));
+    app.setFont(TMainForm::layoutFont());
     TMainForm mainForm;
     mainForm.showMaximized();
     app.exec();

@@ -133,6 +133,7 @@ void TBoardImage::watchWindow()
 
 bool TBoardImage::event(QEvent* event)
 {
+    if (event->type() == tk::MessageEvent::messageType()) return handleMessage(*static_cast<tk::MessageEvent*>(event));
     switch (event->type()) {
     case QEvent::ParentChange:
     case QEvent::Show:
@@ -209,10 +210,10 @@ void TBoardImage::paintEvent(QPaintEvent*)
     painting_ = wasPainting;
 }
 
-bool TBoardImage::handleMessage(unsigned message, std::uintptr_t, std::intptr_t, std::intptr_t& result)
+bool TBoardImage::handleMessage(tk::MessageEvent& message)
 {
-    if (message != kBoardImageStartMessage) return false;
-    result = 0;
+    if (message.message != kBoardImageStartMessage) return false;
+    message.result = 0;
     if (!first_) return true;
     // Enter and leave come as direct notices (relay marker 0), so the whole group follows.
     first_->MouseEnter(0);

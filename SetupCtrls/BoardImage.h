@@ -19,7 +19,7 @@ constexpr unsigned kBoardImageStartMessage = 0x4A2;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-class TBoardImage : public QWidget, public tk::Component, public tk::MessageReceiver {
+class TBoardImage : public QWidget, public tk::Component {
     Q_OBJECT
 public:
     explicit TBoardImage(tk::Component* owner, QWidget* parent = nullptr);
@@ -63,7 +63,7 @@ public:
     // What the board image itself shows under `rect`: background and picture, without its circles.
     QImage surfaceUnder(const QRect& rect) const;
 
-    bool handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) override;
+    bool handleMessage(tk::MessageEvent& message);
 
     // The recording and centring that precede every paint.
     void prepareForPaint();

@@ -103,7 +103,7 @@ void TBoardHighlight::CheckMenuEntry(bool checked)
 void TBoardHighlight::MenuClick(tk::Component* sender)
 {
     auto* entry = dynamic_cast<tk::MenuItem*>(sender);
-    if (entry && entry->Checked()) {
+    if (entry && entry->checked()) {
         if (popup_) {
             closePopup();
         } else {

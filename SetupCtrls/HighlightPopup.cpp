@@ -131,7 +131,7 @@ void TBoardHighlight::ShowPopup()
     // Another circle of the group (or a window of the same caption and kind) owns it.
     if (auto* app = tk::Application::instance()) {
         for (tk::Form* form : app->forms())
-            if (form->Caption() == popupCaption_ && form->Tag() == int(highlightType_)) return;
+            if (form->Caption() == popupCaption_ && form->tag() == int(highlightType_)) return;
     }
     buildPopup();
 }

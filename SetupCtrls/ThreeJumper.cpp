@@ -148,23 +148,23 @@ void TThreeJumper::drawUpright()
     const tk::TColor background = backgroundColor();
     canvas.pen().color = background;
     canvas.brush().color = background;
-    canvas.Rectangle(0, 0, w, h);
+    canvas.rectangle(0, 0, w, h);
 
     const Measures m = measuresFor(w, h);
     canvas.pen().color = borderStyle_ == bsSingle ? tk::clBlack : baseColor_;
     canvas.brush().color = baseColor_;
-    canvas.RoundRect(1, 1, w - 1, h - 1, h / 2, h / 2);
+    canvas.roundRect(1, 1, w - 1, h - 1, h / 2, h / 2);
 
     // The block spans the picture's full height and so covers the plate's outline where it lies.
     canvas.pen().color = tk::clBlack;
     canvas.brush().color = jumperColor_;
-    if (jumperState_ == jsLeft) canvas.Rectangle(0, 0, m.cx + m.h, h);
-    if (jumperState_ == jsRight) canvas.Rectangle(m.cx - m.h, 0, w, h);
+    if (jumperState_ == jsLeft) canvas.rectangle(0, 0, m.cx + m.h, h);
+    if (jumperState_ == jsRight) canvas.rectangle(m.cx - m.h, 0, w, h);
 
     // Pins come last so that they show on top of the block.
     canvas.pen().style = tk::PenStyle::Clear;
     canvas.brush().color = pinColor_;
-    for (const int u : {m.p, m.cx, w - m.p}) canvas.Ellipse(u - m.r, m.cy - m.r, u + m.r, m.cy + m.r);
+    for (const int u : {m.p, m.cx, w - m.p}) canvas.ellipse(u - m.r, m.cy - m.r, u + m.r, m.cy + m.r);
 }
 
 void TThreeJumper::turnUpright()

@@ -45,7 +45,7 @@ void TMainForm::TechnicalSupport1Click(tk::Component*)
 
 void TMainForm::BufferBoxChange(tk::Component*)
 {
-    BufferJumper->setJumperState(BufferBox->ItemIndex() == 0 ? jsRight : jsLeft);
+    BufferJumper->setJumperState(BufferBox->itemIndex() == 0 ? jsRight : jsLeft);
 }
 
 void TMainForm::BufferJumperClick(tk::Component* sender)
@@ -60,7 +60,7 @@ void TMainForm::BufferPanelEnter(tk::Component*) { BufferBox->setItemIndex(0); }
 
 void TMainForm::IBoxChange(tk::Component*)
 {
-    switch (IBox->ItemIndex()) {
+    switch (IBox->itemIndex()) {
     case 0: IJumper->setJumperState(jsOpen); break;
     case 1: IJumper->setJumperState(jsLeft); break;
     case 2: IJumper->setJumperState(jsRight); break;

@@ -4,6 +4,7 @@
 
 #include "toolkit/Form.h"
 
+#include <QFont>
 #include <QString>
 #include <cstdint>
 
@@ -24,6 +25,10 @@ class TMainForm : public tk::Form {
 public:
     TMainForm();
     ~TMainForm() override;
+
+    // The font this layout is drawn in: the main window's controls inherit it, and the program sets it
+    // as the application's font for its other windows.
+    static QFont layoutFont() { return QFont("MS Sans Serif", 8); }
 
     tk::MainMenu* MainMenu1 = nullptr;
     tk::MenuItem* File1 = nullptr;

@@ -97,7 +97,7 @@ void TMainForm::loadLayout()
     setCaption("Setup");
     setGeometry(177, 89, 812, 612);
     setColor(tk::clWhite);
-    setFont(QFont("MS Sans Serif", 8)); // every control of the layout inherits it
+    setFont(layoutFont()); // every control of the layout inherits it
     QWidget* area = client();
 
     BoardImage1 = named(new TBoardImage(this, area), "BoardImage1");

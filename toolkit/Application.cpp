@@ -9,7 +9,6 @@
 #include <QAbstractEventDispatcher>
 #include <QEvent>
 #include <QThreadPool>
-#include <algorithm>
 #include <stdexcept>
 
 namespace tk {
@@ -74,6 +73,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
         return true;
     }
     ++delivered_;
+    // "Done" lasts until the user or the system brings new work. A timer tick is no such work: a
+    // timer that runs (a caret's blink, the supporter's timer) would otherwise run a done handler
+    // again at every tick. Our own event types (window messages, and the idle event itself, which
+    // never gets here) are the program talking to itself, which must not re-arm the idle either.
     if (event->type() != QEvent::Timer && event->type() < QEvent::User) idleSatisfied_ = false;
     try {
         return QApplication::notify(receiver, event);
@@ -106,15 +109,21 @@ QString Application::title() const
     return applicationName();
 }
 
+std::vector<Form*> Application::forms() const
+{
+    std::vector<Form*> result;
+    for (QWidget* window : topLevelWidgets())
+        if (auto* form = dynamic_cast<Form*>(window)) result.push_back(form);
+    return result;
+}
+
 void Application::registerForm(Form* form)
 {
-    forms_.push_back(form);
     if (!mainForm_) mainForm_ = form;
 }
 
 void Application::unregisterForm(Form* form)
 {
-    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
     if (mainForm_ == form) mainForm_ = nullptr;
 }
 

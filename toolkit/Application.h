@@ -1,6 +1,5 @@
 // The application object: an idle event that fires when the event queue runs
-// empty, an exception handler that reports and carries on, the main form and
-// the list of forms.
+// empty, an exception handler that reports and carries on, and the main form.
 #pragma once
 
 #include "toolkit/Events.h"
@@ -51,7 +50,9 @@ public:
     }
 
     Form* mainForm() const { return mainForm_; }
-    const std::vector<Form*>& forms() const { return forms_; }
+    // The forms that exist now, shown or not: Qt's own list of top-level windows, filtered.
+    std::vector<Form*> forms() const;
+    // The first form created becomes the main form, until it is destroyed.
     void registerForm(Form* form);
     void unregisterForm(Form* form);
 
@@ -70,7 +71,6 @@ private:
     quint64 deliveredAtPost_ = 0;
     bool idleSatisfied_ = false;
     Form* mainForm_ = nullptr;
-    std::vector<Form*> forms_;
 };
 
 } // namespace tk

@@ -62,13 +62,13 @@ void Canvas::ensureFormat()
         *image_ = image_->convertToFormat(QImage::Format_RGB32);
 }
 
-void Canvas::Rectangle(int left, int top, int right, int bottom)
+void Canvas::rectangle(int left, int top, int right, int bottom)
 {
     normalise(left, top, right, bottom);
     fillShape(left, top, right, bottom, 0.0, 0.0);
 }
 
-void Canvas::RoundRect(int left, int top, int right, int bottom, int ellipseW, int ellipseH)
+void Canvas::roundRect(int left, int top, int right, int bottom, int ellipseW, int ellipseH)
 {
     normalise(left, top, right, bottom);
     // A corner can't be wider or higher than the rectangle itself.
@@ -80,7 +80,7 @@ void Canvas::RoundRect(int left, int top, int right, int bottom, int ellipseW, i
         fillShape(left, top, right, bottom, w / 2.0, h / 2.0);
 }
 
-void Canvas::Ellipse(int left, int top, int right, int bottom)
+void Canvas::ellipse(int left, int top, int right, int bottom)
 {
     normalise(left, top, right, bottom);
     fillShape(left, top, right, bottom, (right - left) / 2.0, (bottom - top) / 2.0);
@@ -109,7 +109,7 @@ void Canvas::fillShape(int left, int top, int right, int bottom, double radiusX,
     }
 }
 
-TColor Canvas::Pixel(int x, int y) const
+TColor Canvas::pixel(int x, int y) const
 {
     if (!image_->valid(x, y)) return kNoPixel;
     return fromRgb(image_->pixel(x, y));

@@ -33,7 +33,7 @@ struct Brush {
     BrushStyle style = BrushStyle::Solid;
 };
 
-// What Pixel() answers for a point outside the image.
+// What pixel() answers for a point outside the image.
 constexpr TColor kNoPixel = 0xFFFFFFFF;
 
 class Canvas {
@@ -49,12 +49,12 @@ public:
     const Brush& brush() const { return brush_; }
     void setBrush(const Brush& brush) { brush_ = brush; }
 
-    void Rectangle(int left, int top, int right, int bottom);
-    void RoundRect(int left, int top, int right, int bottom, int ellipseW, int ellipseH);
-    void Ellipse(int left, int top, int right, int bottom);
+    void rectangle(int left, int top, int right, int bottom);
+    void roundRect(int left, int top, int right, int bottom, int ellipseW, int ellipseH);
+    void ellipse(int left, int top, int right, int bottom);
 
     // The colour at (x, y) as 0x00BBGGRR, or kNoPixel outside the image.
-    TColor Pixel(int x, int y) const;
+    TColor pixel(int x, int y) const;
     void setPixel(int x, int y, TColor color);
 
     // Block transfer: sourceRect of source lands with its top-left corner at destTopLeft, clipped to both images.

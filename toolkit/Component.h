@@ -52,8 +52,4 @@ private:
     bool loading_ = false;
 };
 
-// The Component behind a Qt object, if it is one.
-template <typename T>
-Component* asComponent(T* object) { return dynamic_cast<Component*>(object); }
-
 } // namespace tk

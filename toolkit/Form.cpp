@@ -128,14 +128,10 @@ bool Form::event(QEvent* event)
 void Form::closeEvent(QCloseEvent* event)
 {
     Application::fire(OnClose, this);
-    Application* app = Application::instance();
-    if (app && app->mainForm() == this) {
-        event->accept();
-        app->quit();
-        return;
-    }
-    // Other forms are hidden, never destroyed, when the user closes them.
+    // Closing hides a form, never destroys it; closing the main form ends the program.
     event->accept();
+    Application* app = Application::instance();
+    if (app && app->mainForm() == this) app->quit();
 }
 
 void Form::showEvent(QShowEvent* event)

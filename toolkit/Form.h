@@ -26,7 +26,7 @@ public:
 
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString& caption) { setWindowTitle(caption); }
-    int Tag() const { return tag_; }
+    int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     TColor Color() const { return color_; }
     void setColor(TColor color);

@@ -9,16 +9,31 @@
 #include <algorithm>
 
 namespace tk {
-namespace {
 
-template <typename Items>
-int indexIn(const Items& items, const MenuItem* item)
+int MenuItemList::indexOf(const MenuItem* item) const
 {
-    auto it = std::find(items.begin(), items.end(), item);
-    return it == items.end() ? -1 : int(it - items.begin());
+    auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : int(it - items_.begin());
 }
 
-} // namespace
+void MenuItemList::insertItem(int index, MenuItem* item, QWidget* host)
+{
+    index = std::clamp(index, 0, count());
+    QAction* before = index < count() ? items_[std::size_t(index)]->action_ : nullptr;
+    items_.insert(items_.begin() + index, item);
+    if (host) host->insertAction(before, item->action_);
+}
+
+void MenuItemList::removeItem(MenuItem* item, QWidget* host)
+{
+    items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
+    if (host) host->removeAction(item->action_);
+}
+
+void MenuItemList::detachAll()
+{
+    while (!items_.empty()) items_.back()->detach();
+}
 
 MenuItem::MenuItem(Component* owner) : Component(owner), action_(new QAction(this))
 {
@@ -28,7 +43,7 @@ MenuItem::MenuItem(Component* owner) : Component(owner), action_(new QAction(thi
 MenuItem::~MenuItem()
 {
     destroyComponents();
-    while (!items_.empty()) items_.back()->detach();
+    detachAll();
     detach();
     delete submenu_;
 }
@@ -48,8 +63,6 @@ void MenuItem::setChecked(bool checked)
     action_->setChecked(checked);
 }
 
-int MenuItem::indexOf(const MenuItem* item) const { return indexIn(items_, item); }
-
 void MenuItem::ensureSubmenu()
 {
     if (submenu_) return;
@@ -68,37 +81,30 @@ void MenuItem::insert(int index, MenuItem* item)
 {
     item->detach();
     ensureSubmenu();
-    index = std::clamp(index, 0, count());
-    QAction* before = index < count() ? items_[std::size_t(index)]->action_ : nullptr;
-    items_.insert(items_.begin() + index, item);
+    insertItem(index, item, submenu_);
     item->parentItem_ = this;
-    item->placeAction(submenu_, before);
-}
-
-void MenuItem::placeAction(QWidget* host, QAction* before)
-{
-    if (host) host->insertAction(before, action_);
 }
 
 void MenuItem::detach()
 {
     if (parentItem_) {
-        auto& siblings = parentItem_->items_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-        if (parentItem_->submenu_) parentItem_->submenu_->removeAction(action_);
+        parentItem_->removeItem(this, parentItem_->submenu_);
         parentItem_ = nullptr;
     }
-    if (parentMenu_) parentMenu_->removeItem(this);
+    if (parentMenu_) {
+        parentMenu_->removeItem(this, parentMenu_->bar_);
+        parentMenu_ = nullptr;
+    }
 }
 
 void MenuItem::onTriggered()
 {
     // Qt has just flipped a checkable action; the item's own state decides.
     action_->setChecked(checked_);
-    Application::guarded([this] { click(); });
+    Application::guarded([this] { Click(); });
 }
 
-void MenuItem::click()
+void MenuItem::Click()
 {
     if (OnClick) OnClick(this);
 }
@@ -108,27 +114,15 @@ MainMenu::MainMenu(Component* owner) : Component(owner) {}
 MainMenu::~MainMenu()
 {
     destroyComponents();
-    while (!items_.empty()) removeItem(items_.back());
+    detachAll();
 }
-
-int MainMenu::indexOf(const MenuItem* item) const { return indexIn(items_, item); }
 
 void MainMenu::insert(int index, MenuItem* item)
 {
     item->detach();
     item->ensureSubmenu(); // a top-level item always opens a menu
-    index = std::clamp(index, 0, count());
-    QAction* before = index < count() ? items_[std::size_t(index)]->action_ : nullptr;
-    items_.insert(items_.begin() + index, item);
+    insertItem(index, item, bar_);
     item->parentMenu_ = this;
-    item->placeAction(bar_, before);
-}
-
-void MainMenu::removeItem(MenuItem* item)
-{
-    items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
-    if (bar_) bar_->removeAction(item->action_);
-    item->parentMenu_ = nullptr;
 }
 
 QMenuBar* MainMenu::bar() const { return bar_; }

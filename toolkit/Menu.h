@@ -19,8 +19,29 @@ class QWidget;
 namespace tk {
 
 class MainMenu;
+class MenuItem;
 
-class MenuItem : public QObject, public Component {
+// The ordered entries under a menu item or a main menu, and their actions in the Qt widget that shows them.
+class MenuItemList {
+public:
+    int count() const { return int(items_.size()); }
+    MenuItem* item(int index) const { return items_.at(std::size_t(index)); }
+    const std::vector<MenuItem*>& items() const { return items_; }
+    int indexOf(const MenuItem* item) const;
+
+protected:
+    MenuItemList() = default;
+    ~MenuItemList() = default;
+    // Puts the item at the index (kept within the list) and its action into `host` at the same place.
+    void insertItem(int index, MenuItem* item, QWidget* host);
+    void removeItem(MenuItem* item, QWidget* host);
+    // Takes every entry out, the last first.
+    void detachAll();
+
+    std::vector<MenuItem*> items_;
+};
+
+class MenuItem : public QObject, public Component, public MenuItemList {
     Q_OBJECT
 public:
     explicit MenuItem(Component* owner);
@@ -28,19 +49,15 @@ public:
 
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);
-    bool Checked() const { return checked_; }
+    bool checked() const { return checked_; }
     void setChecked(bool checked);
 
-    int count() const { return int(items_.size()); }
-    MenuItem* item(int index) const { return items_.at(std::size_t(index)); }
-    const std::vector<MenuItem*>& items() const { return items_; }
-    int indexOf(const MenuItem* item) const;
     void insert(int index, MenuItem* item);
     void add(MenuItem* item) { insert(count(), item); }
     MenuItem* parentItem() const { return parentItem_; }
 
     // Runs the click action, as choosing the entry does.
-    void click();
+    void Click();
 
     NotifyEvent OnClick;
 
@@ -49,30 +66,25 @@ public:
 
 private:
     friend class MainMenu;
+    friend class MenuItemList;
     void ensureSubmenu();
     void detach();
-    void placeAction(QWidget* host, QAction* before);
     void onTriggered();
 
     QString caption_;
     bool checked_ = false;
-    std::vector<MenuItem*> items_;
     MenuItem* parentItem_ = nullptr;
     MainMenu* parentMenu_ = nullptr;
     QAction* action_;
     QMenu* submenu_ = nullptr;
 };
 
-class MainMenu : public QObject, public Component {
+class MainMenu : public QObject, public Component, public MenuItemList {
     Q_OBJECT
 public:
     explicit MainMenu(Component* owner);
     ~MainMenu() override;
 
-    int count() const { return int(items_.size()); }
-    MenuItem* item(int index) const { return items_.at(std::size_t(index)); }
-    const std::vector<MenuItem*>& items() const { return items_; }
-    int indexOf(const MenuItem* item) const;
     void insert(int index, MenuItem* item);
     void add(MenuItem* item) { insert(count(), item); }
 
@@ -81,8 +93,6 @@ public:
 
 private:
     friend class MenuItem;
-    void removeItem(MenuItem* item);
-    std::vector<MenuItem*> items_;
     // The bar belongs to its window, which may go first when the owners unwind.
     QPointer<QMenuBar> bar_;
 };

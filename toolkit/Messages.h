@@ -1,25 +1,39 @@
-// Private window messages sent synchronously to a control, as the desktop's
-// SendMessage does: the receiver answers or the message is dropped.
+// Private window messages sent synchronously to a control, as the desktop's SendMessage does: a
+// custom event delivered at once with QCoreApplication::sendEvent; a receiver that does not handle
+// it leaves the answer 0.
 #pragma once
 
-#include <QObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <cstdint>
 
 namespace tk {
 
-class MessageReceiver {
+class MessageEvent : public QEvent {
 public:
-    virtual ~MessageReceiver() = default;
-    // Returns true when the message was handled; `result` is then its answer.
-    virtual bool handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) = 0;
+    static QEvent::Type messageType()
+    {
+        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+    MessageEvent(unsigned id, std::uintptr_t first, std::intptr_t second)
+        : QEvent(messageType()), message(id), wParam(first), lParam(second)
+    {
+    }
+
+    const unsigned message;
+    const std::uintptr_t wParam;
+    const std::intptr_t lParam;
+    std::intptr_t result = 0; // the receiver's answer
 };
 
-// Delivers the message at once; 0 when the target doesn't handle it.
+// Delivers the message at once and returns the receiver's answer.
 inline std::intptr_t sendMessage(QObject* target, unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0)
 {
-    std::intptr_t result = 0;
-    if (auto* receiver = dynamic_cast<MessageReceiver*>(target)) receiver->handleMessage(message, wParam, lParam, result);
-    return result;
+    MessageEvent event(message, wParam, lParam);
+    QCoreApplication::sendEvent(target, &event);
+    return event.result;
 }
 
 } // namespace tk

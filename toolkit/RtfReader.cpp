@@ -17,17 +17,17 @@ namespace {
 
 // Deeper groups than this share the innermost tracked state, so a file of
 // nothing but open braces costs neither memory nor time.
-constexpr std::size_t maxGroupDepth = 1000;
+constexpr std::size_t kMaxGroupDepth = 1000;
 // Control-word parameters saturate here; nothing meaningful is larger.
-constexpr long long parameterLimit = 1'000'000'000;
+constexpr long long kParameterLimit = 1'000'000'000;
 // Font sizes in half-points: 1 pt to 1638 pt.
-constexpr int minHalfPoints = 2;
-constexpr int maxHalfPoints = 3276;
-constexpr int defaultHalfPoints = 24;
+constexpr int kMinHalfPoints = 2;
+constexpr int kMaxHalfPoints = 3276;
+constexpr int kDefaultHalfPoints = 24;
 
 // Windows-1252 for 0x80..0x9F; the five unassigned bytes map to the C1 code
 // points with the same value, as browsers do.
-constexpr char16_t cp1252High[32] = {
+constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -36,7 +36,7 @@ constexpr char16_t cp1252High[32] = {
 
 char16_t fromCp1252(unsigned char byte)
 {
-    return byte >= 0x80 && byte < 0xA0 ? cp1252High[byte - 0x80] : char16_t(byte);
+    return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : char16_t(byte);
 }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -59,7 +59,7 @@ struct CharProps {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    int halfPoints = defaultHalfPoints;
+    int halfPoints = kDefaultHalfPoints;
     int font = -1; // -1: the document's default font
     int color = -1; // -1, or an index missing from the colour table: the view's own colour
     bool operator==(const CharProps&) const = default;
@@ -85,7 +85,7 @@ struct ControlWordEntry {
     int value = 0;
 };
 
-constexpr ControlWordEntry controlWords[] = {
+constexpr ControlWordEntry kControlWords[] = {
     {"b", Op::Bold}, {"i", Op::Italic}, {"ul", Op::Underline}, {"ulnone", Op::UnderlineNone},
     {"fs", Op::FontSize}, {"cf", Op::Color}, {"f", Op::Font}, {"plain", Op::Plain},
     {"par", Op::Par}, {"page", Op::Par}, {"pard", Op::Pard},
@@ -115,8 +115,8 @@ constexpr ControlWordEntry controlWords[] = {
 
 const ControlWordEntry* findControlWord(std::string_view name)
 {
-    const auto* end = std::end(controlWords);
-    const auto* it = std::find_if(std::begin(controlWords), end,
+    const auto* end = std::end(kControlWords);
+    const auto* it = std::find_if(std::begin(kControlWords), end,
                                   [name](const ControlWordEntry& e) { return e.name == name; });
     return it == end ? nullptr : it;
 }
@@ -150,7 +150,7 @@ private:
     void openGroup()
     {
         fallbackLeft_ = 0;
-        if (stack_.size() < maxGroupDepth)
+        if (stack_.size() < kMaxGroupDepth)
             stack_.push_back(stack_.back());
         else
             ++untrackedDepth_;
@@ -206,7 +206,7 @@ private:
         const bool hasParam = pos_ < in_.size() && isDigit(in_[pos_]);
         long long value = 0;
         while (pos_ < in_.size() && isDigit(in_[pos_]))
-            value = std::min(value * 10 + (in_[pos_++] - '0'), parameterLimit);
+            value = std::min(value * 10 + (in_[pos_++] - '0'), kParameterLimit);
         if (pos_ < in_.size() && in_[pos_] == ' ')
             ++pos_; // the delimiting space belongs to the control word
 
@@ -265,7 +265,7 @@ private:
         case Op::Underline: chars.underline = on; break;
         case Op::UnderlineNone: chars.underline = false; break;
         case Op::FontSize:
-            chars.halfPoints = hasParam ? std::clamp(param, minHalfPoints, maxHalfPoints) : defaultHalfPoints;
+            chars.halfPoints = hasParam ? std::clamp(param, kMinHalfPoints, kMaxHalfPoints) : kDefaultHalfPoints;
             break;
         case Op::Color: chars.color = hasParam ? param : 0; break;
         case Op::Font:

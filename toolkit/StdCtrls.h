@@ -51,7 +51,7 @@ class ComboBox : public QComboBox, public Component {
     Q_OBJECT
 public:
     explicit ComboBox(Component* owner, QWidget* parent = nullptr);
-    int ItemIndex() const { return currentIndex(); }
+    int itemIndex() const { return currentIndex(); }
     void setItemIndex(int index) { setCurrentIndex(index); }
     NotifyEvent OnChange;
 };

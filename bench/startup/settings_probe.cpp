@@ -54,7 +54,7 @@ int main(int, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     tk::Application app(qtArgc, qtArgv);
     app.setApplicationName("Settings");
-    app.setFont(QFont("MS Sans Serif", 8));
+    app.setFont(TMainForm::layoutFont());
     TMainForm mainForm;
     Probe probe(mainForm);
     mainForm.client()->installEventFilter(&probe);

@@ -48,7 +48,7 @@ void setRedPicture(TBoardImage& board, QSize size)
 void settle()
 {
     for (int i = 0; i < 3; ++i) {
-        testing_support::settle();
+        tests::settle();
         QTest::qWait(10);
     }
 }
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(BoardImage, DesignMode,
                                            DesignCase{"HalfRoundsDownToEven", true, 5, {2, 1}, 2},   // 2.5
                                            DesignCase{"HalfRoundsUpToEven", true, 7, {2, 1}, 4},     // 3.5
                                            DesignCase{"ScaleOff", false, 662, {600, 237}, 300}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::CaseName());
 
 struct PropertySetter {
     const char* name;
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(BoardImage, QuietSetter,
                                            PropertySetter{"Scale", &TBoardImage::Scale, &TBoardImage::setScale},
                                            PropertySetter{"Transparent", &TBoardImage::Transparent,
                                                           &TBoardImage::setTransparent}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::CaseName());
 
 struct DrawCase {
     const char* name;
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // (105 - 600) / 2 and (105 - 237) / 2 truncate toward zero.
                       DrawCase{"CenterOfALargerPicture", {105, 105}, false, true, {-247, -66, 600, 237}},
                       DrawCase{"TopLeftCorner", {662, 261}, false, false, {0, 0, 600, 237}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::CaseName());
 
 // A board grown past a picture that once covered it must not keep showing stale pixels.
 TEST(BoardPicture, ShowsTheBackgroundWhereAGrownBoardIsUncovered)
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AutoSizeCase{"DesigningWithoutPicture", alNone, true, {}, {662, 261}},
                       AutoSizeCase{"DesigningWithPicture", alNone, true, {600, 237}, {600, 237}},
                       AutoSizeCase{"RunningWithoutPicture", alNone, false, {}, {0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tests::CaseName());
 
 // The help window's Start: the First circle's group lights, its popup opens and stays pinned.
 class StartMessage : public BoardInWindow {

@@ -26,7 +26,7 @@ std::vector<std::string> picture(const tk::Canvas& canvas, int width, int height
     for (int y = 0; y < height; ++y) {
         std::string row;
         for (int x = 0; x < width; ++x) {
-            const tk::TColor c = canvas.Pixel(x, y);
+            const tk::TColor c = canvas.pixel(x, y);
             row += c == tk::clBlack ? '#' : c == kBrush ? 'r' : c == kPaper ? '.' : '?';
         }
         rows.push_back(row);
@@ -42,7 +42,7 @@ struct CanvasTest : ::testing::Test {
 
 TEST_F(CanvasTest, RectangleExcludesRightAndBottomEdgesAndOutlinesInPen)
 {
-    canvas.Rectangle(1, 1, 5, 4);
+    canvas.rectangle(1, 1, 5, 4);
     const std::vector<std::string> expected = {
         "............",
         ".####.......",
@@ -56,10 +56,10 @@ TEST_F(CanvasTest, RectangleExcludesRightAndBottomEdgesAndOutlinesInPen)
 TEST_F(CanvasTest, ClearPenLeavesOutlineToBrushAndClearBrushLeavesInterior)
 {
     canvas.pen().style = tk::PenStyle::Clear;
-    canvas.Rectangle(1, 1, 5, 4);
+    canvas.rectangle(1, 1, 5, 4);
     canvas.pen().style = tk::PenStyle::Solid;
     canvas.brush().style = tk::BrushStyle::Clear;
-    canvas.Rectangle(6, 1, 10, 4);
+    canvas.rectangle(6, 1, 10, 4);
     const std::vector<std::string> expected = {
         "............",
         ".rrrr.####..",
@@ -71,18 +71,18 @@ TEST_F(CanvasTest, ClearPenLeavesOutlineToBrushAndClearBrushLeavesInterior)
 
 TEST_F(CanvasTest, ReversedEdgesDrawTheSameRectangle)
 {
-    canvas.Rectangle(5, 4, 1, 1);
+    canvas.rectangle(5, 4, 1, 1);
     QImage straight = paper(12, 10);
     tk::Canvas other(&straight);
     other.brush().color = kBrush;
-    other.Rectangle(1, 1, 5, 4);
+    other.rectangle(1, 1, 5, 4);
     EXPECT_EQ(picture(other, 12, 10), picture(canvas, 12, 10));
 }
 
 // A circle of radius 3, the size of the jumper's pins: only the four corner pixels stay out.
 TEST_F(CanvasTest, EllipseOfSixBySixCutsOnlyItsCornerPixels)
 {
-    canvas.Ellipse(0, 0, 6, 6);
+    canvas.ellipse(0, 0, 6, 6);
     const std::vector<std::string> expected = {
         ".####.......",
         "#rrrr#......",
@@ -98,21 +98,21 @@ TEST_F(CanvasTest, EllipseOfSixBySixCutsOnlyItsCornerPixels)
 TEST_F(CanvasTest, OddEllipseCoverageIsSymmetricAboutBothAxes)
 {
     canvas.pen().style = tk::PenStyle::Clear;
-    canvas.Ellipse(1, 1, 10, 8); // 9 by 7, centre (5.5, 4.5)
+    canvas.ellipse(1, 1, 10, 8); // 9 by 7, centre (5.5, 4.5)
     for (int y = 1; y < 8; ++y)
         for (int x = 1; x < 10; ++x) {
-            const bool covered = canvas.Pixel(x, y) == kBrush;
-            EXPECT_EQ(covered, canvas.Pixel(10 - x, y) == kBrush) << x << "," << y;
-            EXPECT_EQ(covered, canvas.Pixel(x, 8 - y) == kBrush) << x << "," << y;
+            const bool covered = canvas.pixel(x, y) == kBrush;
+            EXPECT_EQ(covered, canvas.pixel(10 - x, y) == kBrush) << x << "," << y;
+            EXPECT_EQ(covered, canvas.pixel(x, 8 - y) == kBrush) << x << "," << y;
         }
     EXPECT_EQ("...rrrrr....", picture(canvas, 12, 2)[1]);      // top row: centres within 2.3 of the middle
     EXPECT_EQ(".rrrrrrrrr..", picture(canvas, 12, 5)[4]);      // middle row reaches both ends
-    EXPECT_EQ(kPaper, canvas.Pixel(10, 4));                     // right edge excluded
+    EXPECT_EQ(kPaper, canvas.pixel(10, 4));                     // right edge excluded
 }
 
 TEST_F(CanvasTest, RoundRectCutsCornersByQuarterEllipses)
 {
-    canvas.RoundRect(0, 0, 12, 10, 8, 8);
+    canvas.roundRect(0, 0, 12, 10, 8, 8);
     const std::vector<std::string> expected = {
         "..########..",
         ".#rrrrrrrr#.",
@@ -130,14 +130,14 @@ TEST_F(CanvasTest, RoundRectCutsCornersByQuarterEllipses)
 
 TEST_F(CanvasTest, RoundRectWithoutCornerSizeIsARectangle)
 {
-    canvas.RoundRect(1, 1, 5, 4, 0, 0);
+    canvas.roundRect(1, 1, 5, 4, 0, 0);
     EXPECT_EQ(".####.......", picture(canvas, 12, 2)[1]);
 }
 
 // The outline belongs to the shape, not to the image: a shape running off the image has no edge there.
 TEST_F(CanvasTest, ShapesAreClippedWithoutAnOutlineAtTheImageEdge)
 {
-    canvas.Rectangle(-2, -2, 3, 3);
+    canvas.rectangle(-2, -2, 3, 3);
     const std::vector<std::string> expected = {
         "rr#.........",
         "rr#.........",
@@ -149,14 +149,14 @@ TEST_F(CanvasTest, ShapesAreClippedWithoutAnOutlineAtTheImageEdge)
 TEST_F(CanvasTest, PixelsReadBackAsColourValuesAndSystemColoursResolve)
 {
     canvas.setPixel(3, 2, 0x123456);
-    EXPECT_EQ(0x123456u, canvas.Pixel(3, 2));
-    EXPECT_EQ(tk::kNoPixel, canvas.Pixel(12, 0));
-    EXPECT_EQ(tk::kNoPixel, canvas.Pixel(-1, 0));
+    EXPECT_EQ(0x123456u, canvas.pixel(3, 2));
+    EXPECT_EQ(tk::kNoPixel, canvas.pixel(12, 0));
+    EXPECT_EQ(tk::kNoPixel, canvas.pixel(-1, 0));
     canvas.setPixel(-1, 0, 0); // ignored, not a crash
 
     canvas.pen().style = tk::PenStyle::Clear;
     canvas.brush().color = tk::clBtnFace;
-    canvas.Rectangle(0, 0, 1, 1);
+    canvas.rectangle(0, 0, 1, 1);
     EXPECT_EQ(QApplication::palette().color(QPalette::Button).rgb(), image.pixel(0, 0));
 }
 
@@ -167,15 +167,15 @@ TEST_F(CanvasTest, CopyFromTransfersABlockClippedToBothImages)
     source.setPixel(2, 2, qRgb(255, 0, 0));
     canvas.copyFrom(source, QRect(1, 1, 5, 5), QPoint(10, 8));
     // Only source pixels (1..2, 1..2) exist, and only their part inside the 12 x 10 image lands.
-    EXPECT_EQ(tk::clBlack, canvas.Pixel(10, 8));
-    EXPECT_EQ(tk::clBlack, canvas.Pixel(11, 8));
-    EXPECT_EQ(kBrush, canvas.Pixel(11, 9));
-    EXPECT_EQ(kPaper, canvas.Pixel(9, 8));
-    EXPECT_EQ(kPaper, canvas.Pixel(10, 7));
+    EXPECT_EQ(tk::clBlack, canvas.pixel(10, 8));
+    EXPECT_EQ(tk::clBlack, canvas.pixel(11, 8));
+    EXPECT_EQ(kBrush, canvas.pixel(11, 9));
+    EXPECT_EQ(kPaper, canvas.pixel(9, 8));
+    EXPECT_EQ(kPaper, canvas.pixel(10, 7));
 
     canvas.copyFrom(source, QRect(0, 0, 3, 3), QPoint(-2, -2));
-    EXPECT_EQ(kBrush, canvas.Pixel(0, 0));
-    EXPECT_EQ(kPaper, canvas.Pixel(1, 0));
+    EXPECT_EQ(kBrush, canvas.pixel(0, 0));
+    EXPECT_EQ(kPaper, canvas.pixel(1, 0));
 }
 
 } // namespace

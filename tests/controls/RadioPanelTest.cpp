@@ -1,5 +1,6 @@
 // The radio panel: its defaults, anchoring once a popup takes it in, painting, and focus entering it.
 #include "SetupCtrls/RadioPanel.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -102,12 +103,12 @@ TEST(RadioPanel, HidesItselfAtItsFirstPaintOnlyInDesignMode)
         panel.show();
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        QTest::qWait(20);
+        ASSERT_TRUE(tests::flushPaints(&form));
         EXPECT_EQ(designing, panel.isHidden()) << designing;
         EXPECT_EQ(designing, panel.DesignHidden()) << designing;
         if (designing) {
             panel.show(); // a designer may show it again; the rule applies once
-            QTest::qWait(20);
+            ASSERT_TRUE(tests::flushPaints(&form));
             EXPECT_TRUE(panel.isVisible());
         }
     }

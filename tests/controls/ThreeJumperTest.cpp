@@ -2,6 +2,7 @@
 // after a turn, the click cycle and setters that leave an unchanged value alone.
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/ThreeJumper.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +258,7 @@ TEST_F(ShownJumper, TurningToTheOtherPairAfterAPaintSwapsWidthAndHeight)
     jumper.setOrientation(otRight);
     EXPECT_FALSE(jumper.SizeSwapPending());
     ASSERT_TRUE(waitForPaint());
-    QTest::qWait(20);
+    ASSERT_TRUE(tests::flushPaints(&window));
     EXPECT_EQ(QSize(18, 43), jumper.size());
 
     jumper.setOrientation(otUp);
@@ -270,7 +271,7 @@ TEST_F(ShownJumper, TurningThereAndBackBeforeAPaintKeepsTheSize)
     jumper.setOrientation(otDown);
     EXPECT_FALSE(jumper.SizeSwapPending());
     ASSERT_TRUE(waitForPaint());
-    QTest::qWait(20);
+    ASSERT_TRUE(tests::flushPaints(&window));
     EXPECT_EQ(QSize(43, 18), jumper.size());
 }
 
@@ -283,7 +284,7 @@ TEST(ThreeJumperSizeSwap, TurningBeforeTheFirstPaintKeepsTheLayoutsSize)
     EXPECT_TRUE(jumper.SizeSwapPending());
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return jumper.PaintedOnce(); }, 2000));
-    QTest::qWait(20);
+    ASSERT_TRUE(tests::flushPaints(&window));
     EXPECT_EQ(QSize(18, 43), jumper.size());
     EXPECT_FALSE(jumper.SizeSwapPending());
 }
@@ -350,7 +351,7 @@ TEST_F(ShownJumper, SettingAPropertyToItsValueCausesNoRepaint)
     for (const Setter& s : setters) {
         const int before = counter.paints;
         s.same();
-        QTest::qWait(30);
+        ASSERT_TRUE(tests::flushPaints(&window)) << s.property;
         EXPECT_EQ(before, counter.paints) << s.property;
         s.other();
         EXPECT_TRUE(waitForPaint()) << s.property;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-using namespace driver_fixtures;
+using namespace tests::driver;
 using LLKELDRV::Entry;
 
 namespace {

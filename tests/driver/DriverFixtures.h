@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace driver_fixtures {
+namespace tests::driver {
 
 inline std::string fixturePath(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
 
@@ -13,4 +13,4 @@ inline void useDumpFile(const std::string& path) { ::setenv("KELDRV_PCI_DUMP", p
 
 inline void useDump(const std::string& name) { useDumpFile(fixturePath(name)); }
 
-} // namespace driver_fixtures
+} // namespace tests::driver

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-using namespace driver_fixtures;
+using namespace tests::driver;
 
 namespace {
 

@@ -19,7 +19,7 @@ TEST(HighDpi, CirclesStayOverTheirSpotsAndPopupsArePlacedByTheSameRules)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_DOUBLE_EQ(form.devicePixelRatioF(), 2.0);
-    testing_support::settle();
+    tests::settle();
 
     // Circles keep their place relative to the photograph they lie on.
     EXPECT_EQ(form.BufferHighlight->geometry(), QRect(119, 5, 17, 25));

@@ -5,7 +5,8 @@
 #include <QPaintEvent>
 #include <QPalette>
 
-using namespace highlight_testing;
+using namespace tests;
+using namespace tests::highlight;
 
 namespace {
 
@@ -144,23 +145,23 @@ TEST(BoardHighlight, SettersCompareFirstAndRepaintOnlyForANewKind)
     circle.setTitle("&Buffer Enable");
     grey.parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grey.parent));
-    testing_support::settle();
+    tests::settle();
     ASSERT_TRUE(circle.Prepared());
     const QImage restBefore = circle.RestImage();
 
     PaintCounter counter(&circle);
     circle.setHighlightType(htSettings);
     circle.setTitle("&Buffer Enable");
-    testing_support::settle();
+    tests::settle();
     EXPECT_EQ(0, counter.paints) << "assigning the current kind or title";
 
     circle.setTitle("&Interrupt Enable");
-    testing_support::settle();
+    tests::settle();
     EXPECT_EQ(0, counter.paints) << "assigning a new title";
     EXPECT_EQ(QString("Interrupt Enable"), circle.PopupCaption());
 
     circle.setHighlightType(htCalibration);
-    testing_support::settle();
+    tests::settle();
     EXPECT_GE(counter.paints, 1) << "assigning a new kind";
     EXPECT_EQ(tk::TColor(0x000000FF), circle.RingColor());
     EXPECT_EQ(restBefore, circle.RestImage()) << "a kind change must not rebuild the images";
@@ -225,7 +226,7 @@ TEST(BoardHighlight, RadioPanelSetterAsksInDesignMode)
     second->setLoading(false);
 
     {
-        testing_support::MessageBoxScript script;
+        tests::MessageBoxScript script;
         stranger->setRadioPanel(&panelA);
         EXPECT_EQ(nullptr, stranger->RadioPanel());
         ASSERT_EQ(1u, script.asked().size());
@@ -234,7 +235,7 @@ TEST(BoardHighlight, RadioPanelSetterAsksInDesignMode)
         EXPECT_EQ(tk::mb::OK | tk::mb::IconError, script.asked()[0].flags);
     }
     {
-        testing_support::MessageBoxScript script({tk::idYes, tk::idNo});
+        tests::MessageBoxScript script({tk::idYes, tk::idNo});
         third->setRadioPanel(&panelB);
         EXPECT_EQ(&panelB, third->RadioPanel());
         ASSERT_EQ(2u, script.asked().size());
@@ -289,7 +290,7 @@ TEST(BoardHighlight, PreparesItsLooksAndMenuEntryAtTheFirstPaint)
     QImage black(60, 24, QImage::Format_RGB32);
     black.fill(Qt::black);
     fixture.board->Picture().setImage(black);
-    testing_support::settle();
+    tests::settle();
     EXPECT_EQ(expected, earlier->RestImage().convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(QColor(138, 138, 118), QColor(fixture.board->grab().toImage().pixel(10 + 8, 10 + 12)));
     EXPECT_EQ(QColor(Qt::black), QColor(fixture.board->grab().toImage().pixel(100, 100)));
@@ -303,7 +304,7 @@ TEST(BoardHighlight, ACircleOutsideABoardImagePaintsButHasNoMenu)
     circle.setTitle("&Buffer Enable");
     grey.parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grey.parent));
-    testing_support::settle();
+    tests::settle();
     EXPECT_TRUE(circle.Prepared());
     EXPECT_EQ(nullptr, circle.LinkedMenu());
     EXPECT_EQ(QColor(138, 138, 118), QColor(circle.RestImage().pixel(8, 12)));

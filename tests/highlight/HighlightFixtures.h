@@ -1,5 +1,5 @@
-// Fixtures for the circle, popup and menu tests: the real main window, a small
-// board of our own, and cursor moves on the offscreen desktop.
+// Fixtures for the circle, popup and menu tests: a small board of our own beside the real main
+// window (tests/support/MainWindow.h), and cursor moves on the offscreen desktop.
 #pragma once
 
 #include "SetupCtrls/BoardHighlight.h"
@@ -7,6 +7,7 @@
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
 #include "template/MainForm.h"
+#include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
@@ -20,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-namespace highlight_testing {
+namespace tests::highlight {
 
 inline QRect screenRect() { return QGuiApplication::primaryScreen()->geometry(); }
 
@@ -28,7 +29,7 @@ inline QRect screenRect() { return QGuiApplication::primaryScreen()->geometry();
 inline void moveCursor(QPoint global)
 {
     QCursor::setPos(global);
-    testing_support::settle();
+    settle();
 }
 
 inline QPoint centreOf(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
@@ -39,7 +40,7 @@ inline void leavePopup(TPopupForm* popup)
 {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(popup, &leave);
-    testing_support::settle();
+    settle();
 }
 
 // The mouse goes where it clicks, leaving what it was over on its way.
@@ -47,7 +48,7 @@ inline void clickOn(QWidget* widget)
 {
     moveCursor(centreOf(widget));
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-    testing_support::settle();
+    settle();
 }
 
 inline void clickCircle(TBoardHighlight* circle) { clickOn(circle); }
@@ -74,54 +75,6 @@ inline QStringList captions(const std::vector<tk::MenuItem*>& items)
     for (const tk::MenuItem* item : items) result << item->Caption();
     return result;
 }
-
-inline tk::MenuItem* topMenu(tk::MainMenu* menu, const QString& caption)
-{
-    for (tk::MenuItem* item : menu->items())
-        if (item->Caption() == caption) return item;
-    return nullptr;
-}
-
-inline tk::MenuItem* entryIn(tk::MainMenu* menu, const QString& kindCaption, const QString& title)
-{
-    if (tk::MenuItem* kind = topMenu(menu, kindCaption))
-        for (tk::MenuItem* entry : kind->items())
-            if (entry->Caption() == title) return entry;
-    return nullptr;
-}
-
-// The program's main window with its layout, without the supporter's deferred set-up
-// (the idle handler is cleared), at a size chosen so the board stands where a test wants it.
-class MainWindow {
-public:
-    explicit MainWindow(QSize size = {900, 750}, QPoint pos = {0, 400},
-                        const std::function<void(TMainForm&)>& beforeShow = {})
-    {
-        // The cursor stays where an earlier test in this process left it, perhaps where a circle will be.
-        QCursor::setPos(QPoint(0, 0));
-        form = std::make_unique<TMainForm>();
-        tk::Application::instance()->setOnIdle(nullptr);
-        if (beforeShow) beforeShow(*form);
-        form->setGeometry(QRect(pos, size));
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get())) ADD_FAILURE() << "main window never exposed";
-        testing_support::settle();
-    }
-
-    TBoardImage* board() const { return form->BoardImage1; }
-    tk::MenuItem* entry(const QString& title) const { return entryIn(form->MainMenu1, "&Settings", title); }
-    // A point of the main window away from the board, the circles and the popups.
-    QPoint elsewhere() const { return form->client()->mapToGlobal(QPoint(4, 4)); }
-    // The group's popup, whichever circle owns it.
-    static TPopupForm* popupOf(const TBoardHighlight* circle)
-    {
-        for (TBoardHighlight* member : circle->group())
-            if (member->Popup()) return member->Popup();
-        return nullptr;
-    }
-
-    std::unique_ptr<TMainForm> form;
-};
 
 // A window of our own with a board image holding a uniform picture, a main menu of
 // "&File" and "&Help", and whatever circles a test adds before showing it.
@@ -180,7 +133,7 @@ public:
     {
         window->show();
         if (!QTest::qWaitForWindowExposed(window)) ADD_FAILURE() << "board window never exposed";
-        testing_support::settle();
+        settle();
     }
 
     tk::Component root;
@@ -190,4 +143,4 @@ public:
     std::vector<TBoardHighlight*> circles;
 };
 
-} // namespace highlight_testing
+} // namespace tests::highlight

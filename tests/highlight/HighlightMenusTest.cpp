@@ -9,7 +9,8 @@
 #include <QMenuBar>
 #include <algorithm>
 
-using namespace highlight_testing;
+using namespace tests;
+using namespace tests::highlight;
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(HighlightMenus, TheProductsBarListsItsThreeSettingsAfterTheFirstPaint)
     QStringList names;
     for (tk::MenuItem* entry : settings->items()) {
         names << entry->name();
-        EXPECT_FALSE(entry->Checked());
+        EXPECT_FALSE(entry->checked());
         EXPECT_EQ(main.form.get(), entry->owner());
     }
     EXPECT_EQ(QStringList({"BufferEnable1", "InterruptEnable1", "ResistorpullUpDown1"}), names);
@@ -124,7 +125,7 @@ TEST(HighlightMenus, PreviousAndNextWrapAroundTheKindMenu)
         SCOPED_TRACE(from->name().toStdString() + " " + c.button);
         from->MouseEnter(0);
         from->PinGroup();
-        testing_support::settle();
+        tests::settle();
         TPopupForm* popup = from->Popup();
         ASSERT_NE(nullptr, popup);
 
@@ -140,8 +141,8 @@ TEST(HighlightMenus, PreviousAndNextWrapAroundTheKindMenu)
                 EXPECT_TRUE(member->Pinned());
             }
         EXPECT_EQ(next, QApplication::activeWindow());
-        EXPECT_TRUE(main.entry(c.entry)->Checked());
-        EXPECT_FALSE(main.entry(from->Title())->Checked());
+        EXPECT_TRUE(main.entry(c.entry)->checked());
+        EXPECT_FALSE(main.entry(from->Title())->checked());
     }
 }
 
@@ -168,7 +169,7 @@ TEST(HighlightMenus, InAOneEntryMenuPreviousAndNextCloseAndReopenPinned)
         fixture.show();
         moveCursor(screenRect().bottomRight() - QPoint(2, 2));
         circle->MouseEnter(0); // hovering: unpinned
-        testing_support::settle();
+        tests::settle();
         TPopupForm* popup = circle->Popup();
         ASSERT_NE(nullptr, popup);
         ASSERT_FALSE(circle->Pinned());
@@ -179,7 +180,7 @@ TEST(HighlightMenus, InAOneEntryMenuPreviousAndNextCloseAndReopenPinned)
         EXPECT_TRUE(popup->isVisible());
         EXPECT_TRUE(circle->Pinned());
         EXPECT_TRUE(circle->Lit());
-        EXPECT_TRUE(entryIn(fixture.menu, "&Calibration", "&Gain")->Checked());
+        EXPECT_TRUE(entryIn(fixture.menu, "&Calibration", "&Gain")->checked());
         EXPECT_EQ(popup, QApplication::activeWindow());
     }
 }
@@ -205,7 +206,7 @@ TEST(HighlightMenus, WithoutAnEntryPreviousAndNextDoNothing)
         moveCursor(screenRect().bottomRight() - QPoint(2, 2));
         circle->MouseEnter(0);
         circle->PinGroup();
-        testing_support::settle();
+        tests::settle();
         TPopupForm* popup = circle->Popup();
         ASSERT_NE(nullptr, popup);
         for (const char* button : {"PreviousButton", "NextButton"}) {
@@ -226,7 +227,7 @@ TEST(HighlightMenus, WithoutAnEntryPreviousAndNextDoNothing)
 void choose(tk::MenuItem* entry)
 {
     entry->action()->trigger();
-    testing_support::settle();
+    tests::settle();
 }
 
 TEST(HighlightMenus, TheCheckMarkFollowsThePinnedState)
@@ -239,12 +240,12 @@ TEST(HighlightMenus, TheCheckMarkFollowsThePinnedState)
     moveCursor(centreOf(circle));
     TPopupForm* popup = circle->Popup();
     ASSERT_NE(nullptr, popup);
-    EXPECT_FALSE(entry->Checked()) << "hovering leaves the entry unchecked";
+    EXPECT_FALSE(entry->checked()) << "hovering leaves the entry unchecked";
 
     choose(entry);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_TRUE(circle->Pinned());
-    EXPECT_TRUE(entry->Checked());
+    EXPECT_TRUE(entry->checked());
     EXPECT_TRUE(entry->action()->isChecked());
     moveCursor(main.elsewhere());
     EXPECT_TRUE(popup->isVisible()) << "pinned by the menu";
@@ -252,17 +253,17 @@ TEST(HighlightMenus, TheCheckMarkFollowsThePinnedState)
     choose(entry);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_FALSE(circle->Lit());
-    EXPECT_FALSE(entry->Checked());
+    EXPECT_FALSE(entry->checked());
     EXPECT_FALSE(entry->action()->isChecked());
 
     choose(entry); // closed: opens pinned and focused
     EXPECT_TRUE(popup->isVisible());
     EXPECT_TRUE(circle->Pinned());
-    EXPECT_TRUE(entry->Checked());
+    EXPECT_TRUE(entry->checked());
     EXPECT_EQ(popup, QApplication::activeWindow());
 
     clickButton(popup, "DoneButton");
-    EXPECT_FALSE(entry->Checked());
+    EXPECT_FALSE(entry->checked());
 }
 
 // The entry belongs to the circle that painted first; the popup may be another circle's.
@@ -277,12 +278,12 @@ TEST(HighlightMenus, TheCheckedEntryClosesThePopupOfWhicheverCircleOwnsIt)
     TPopupForm* popup = form.IEN4Highlight->Popup();
     ASSERT_NE(nullptr, popup);
     ASSERT_EQ(nullptr, form.IEN0Highlight->Popup());
-    EXPECT_TRUE(entry->Checked());
+    EXPECT_TRUE(entry->checked());
 
     moveCursor(main.elsewhere()); // on its way to the menu
     choose(entry);
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_FALSE(entry->Checked());
+    EXPECT_FALSE(entry->checked());
     for (TBoardHighlight* circle : form.IEN4Highlight->group()) EXPECT_FALSE(circle->Lit());
     EXPECT_EQ(nullptr, form.IEN0Highlight->Popup()) << "closing builds nothing";
 }
@@ -297,7 +298,7 @@ TEST(HighlightMenus, AnEntryOpensANeverBuiltPopupPinnedAndFocused)
     EXPECT_TRUE(popup->isVisible());
     EXPECT_TRUE(form.resistorHighlight->Pinned());
     EXPECT_FALSE(popup->CloseOnLeave);
-    EXPECT_TRUE(main.entry("&Resistor pull Up/Down")->Checked());
+    EXPECT_TRUE(main.entry("&Resistor pull Up/Down")->checked());
     EXPECT_EQ(popup, QApplication::activeWindow());
 }
 
@@ -319,7 +320,7 @@ TEST(HighlightMenus, AnEntryWhoseCircleIsGoneDoesNothing)
     const std::size_t forms = tk::Application::instance()->forms().size();
     choose(goneEntry);
     EXPECT_EQ(forms, tk::Application::instance()->forms().size());
-    EXPECT_FALSE(goneEntry->Checked());
+    EXPECT_FALSE(goneEntry->checked());
     // Stepping onto the orphaned entry closes this popup and opens nothing.
     clickButton(popup, "NextButton");
     EXPECT_FALSE(popup->isVisible());

@@ -9,7 +9,8 @@
 #include <QApplication>
 #include <QWindow>
 
-using namespace highlight_testing;
+using namespace tests;
+using namespace tests::highlight;
 
 namespace {
 
@@ -59,13 +60,13 @@ TEST(HighlightPopup, PlacesEachPanelsPopupWhereTheLayoutPutThePanelShiftedWithTh
         TRadioPanel* panel = circle->RadioPanel();
 
         circle->MouseEnter(0);
-        testing_support::settle();
+        tests::settle();
         TPopupForm* popup = circle->Popup();
         ASSERT_NE(nullptr, popup);
         EXPECT_EQ(c.client, QSize(popup->clientWidth(), popup->clientHeight()));
         EXPECT_EQ(board->pos() + c.fromBoard, popup->outerPos());
         EXPECT_EQ(QString(c.caption), popup->Caption());
-        EXPECT_EQ(1, popup->Tag());
+        EXPECT_EQ(1, popup->tag());
         EXPECT_EQ(popup->size(), popup->minimumSize());
         EXPECT_TRUE(popup->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_EQ(Qt::Tool, popup->windowFlags() & Qt::WindowType_Mask);
@@ -87,7 +88,7 @@ TEST(HighlightPopup, BufferPopupHoldsMemoButtonsAndStatusBarAtTheirPlaces)
 {
     MainWindow main;
     main.form->BufferHighlight->MouseEnter(0);
-    testing_support::settle();
+    tests::settle();
     TPopupForm* popup = main.form->BufferHighlight->Popup();
     ASSERT_NE(nullptr, popup);
     struct Part {
@@ -127,7 +128,7 @@ TEST(HighlightPopup, WithoutAPanelThePopupSitsBelowTheBoardAndFocusesDone)
         spare->setTitle("&Spare");
     });
     spare->MouseEnter(0);
-    testing_support::settle();
+    tests::settle();
     TPopupForm* popup = spare->Popup();
     ASSERT_NE(nullptr, popup);
     const QRect board = main.board()->geometry();
@@ -168,7 +169,7 @@ TEST(HighlightPopup, KeepsThePopupOnTheScreen)
             if (p.field == c.field) placement = &p;
         ASSERT_NE(nullptr, placement);
         circle->MouseEnter(0);
-        testing_support::settle();
+        tests::settle();
         TPopupForm* popup = circle->Popup();
         ASSERT_NE(nullptr, popup);
         const QRect outer = popup->frameGeometry();
@@ -258,7 +259,7 @@ protected:
         case Step::ClickCircle: clickCircle(circle); break;
         case Step::StartMessage:
             tk::sendMessage(main.board(), kBoardImageStartMessage, 0, 0);
-            testing_support::settle();
+            tests::settle();
             break;
         case Step::Done: clickPopupButton("DoneButton"); break;
         case Step::Previous: clickPopupButton("PreviousButton"); break;
@@ -267,7 +268,7 @@ protected:
             ASSERT_NE(nullptr, popup);
             moveCursor(popup->frameGeometry().topRight() + QPoint(-2, 2));
             popup->windowHandle()->close();
-            testing_support::settle();
+            tests::settle();
             break;
         }
     }
@@ -285,7 +286,7 @@ protected:
         if (state != State::Closed) {
             EXPECT_EQ(state != State::Hover, circle->Pinned());
         }
-        EXPECT_EQ(state == State::Pinned || state == State::PinnedUntilLeave, main.entry("&Buffer Enable")->Checked());
+        EXPECT_EQ(state == State::Pinned || state == State::PinnedUntilLeave, main.entry("&Buffer Enable")->checked());
         // Popup-active follows the active window; the look follows both states.
         const bool active = QApplication::activeWindow() == popup;
         EXPECT_EQ(active, circle->PopupActive());
@@ -342,7 +343,7 @@ const Scenario kScenarios[] = {
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 INSTANTIATE_TEST_SUITE_P(HighlightPopup, PopupStates, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+                         tests::CaseName());
 
 // The cursor test on leaving: left and top edges belong to the popup, right and bottom do not.
 TEST(HighlightPopup, LeavingTheCircleTestsTheCursorAgainstThePopupsOuterRectangle)
@@ -364,7 +365,7 @@ TEST(HighlightPopup, LeavingTheCircleTestsTheCursorAgainstThePopupsOuterRectangl
         MainWindow main;
         TBoardHighlight* circle = main.form->BufferHighlight;
         circle->MouseEnter(0);
-        testing_support::settle();
+        tests::settle();
         TPopupForm* popup = circle->Popup();
         ASSERT_NE(nullptr, popup);
         QCursor::setPos(c.point(popup->frameGeometry()));
@@ -387,7 +388,7 @@ TEST(HighlightPopup, AClosedPopupComesBackWhereAndAsLargeAsItWasLeftUnpinned)
     const QSize larger = popup->size() + QSize(40, 30);
     popup->resize(larger);
     popup->move(30, 40);
-    testing_support::settle();
+    tests::settle();
     const QRect left = popup->frameGeometry();
     clickButton(popup, "DoneButton");
     ASSERT_FALSE(popup->isVisible());
@@ -442,7 +443,7 @@ TEST(HighlightPopup, FiveCirclesShareOnePopupOwnedByTheFirstEntered)
     expectGroup(true, "after leaving IEN1Highlight into the popup");
     EXPECT_TRUE(popup->CloseOnLeave);
     EXPECT_TRUE(form.IEN3Highlight->Pinned());
-    EXPECT_TRUE(main.entry("&Interrupt Enable")->Checked());
+    EXPECT_TRUE(main.entry("&Interrupt Enable")->checked());
     EXPECT_EQ(1, countPopupsCaptioned("Interrupt Enable"));
 }
 
@@ -481,7 +482,7 @@ TEST(HighlightPopup, AWindowOfTheSameCaptionAndKindKeepsAGroupFromBuildingItsPop
 
         second->MouseEnter(0);
         second->MouseLeave(0);
-        testing_support::settle();
+        tests::settle();
         const bool built = second->Popup() != nullptr;
         EXPECT_EQ(c.builds, built);
         EXPECT_EQ(!c.builds, second->Lit() && secondMate->Lit()) << "a group without a popup stays lit";
@@ -539,7 +540,7 @@ TEST(HighlightPopup, ACircleOutsideABoardImageActsAlone)
     mate->setTitle("&Buffer Enable");
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    testing_support::settle();
+    tests::settle();
 
     moveCursor(centreOf(alone));
     EXPECT_TRUE(alone->Lit());
@@ -583,7 +584,7 @@ TEST(HighlightPopup, ActivationAndDeactivationRaiseTheGroupAndChooseItsLook)
 
     form.BufferHighlight->raise();
     form.activateWindow();
-    testing_support::settle();
+    tests::settle();
     ASSERT_EQ(&form, QApplication::activeWindow());
     expectGroupOnTop("after deactivation");
     for (TBoardHighlight* circle : owner->group()) {
@@ -603,14 +604,14 @@ TEST(HighlightPopup, TheStartMessageOpensAndPinsTheFirstCirclesPopup)
     TMainForm& form = *main.form;
     ASSERT_EQ(form.BufferHighlight, main.board()->First());
     tk::sendMessage(main.board(), kBoardImageStartMessage, 0, 0);
-    testing_support::settle();
+    tests::settle();
     TPopupForm* popup = form.BufferHighlight->Popup();
     ASSERT_NE(nullptr, popup);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_TRUE(form.BufferHighlight->Lit());
     EXPECT_TRUE(form.BufferHighlight->Pinned());
     EXPECT_FALSE(popup->CloseOnLeave);
-    EXPECT_TRUE(main.entry("&Buffer Enable")->Checked());
+    EXPECT_TRUE(main.entry("&Buffer Enable")->checked());
     EXPECT_EQ(popup, QApplication::activeWindow());
     EXPECT_TRUE(form.BufferPanel->isAncestorOf(popup->focusWidget()));
 

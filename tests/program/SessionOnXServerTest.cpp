@@ -31,7 +31,7 @@ protected:
 
 TEST_F(SessionOnXServer, InstalledCardsWindowListsBothCardsOfTheDump)
 {
-    ASSERT_TRUE(testing_support::runUntil([&] { return form->SetSup->PCIForm() != nullptr; }));
+    ASSERT_TRUE(tests::runUntil([&] { return form->SetSup->PCIForm() != nullptr; }));
     TPCIForm* cards = form->SetSup->PCIForm();
     EXPECT_TRUE(cards->isVisible());
     EXPECT_EQ(cards->Caption(), "MZ-Trio/Quad/Quint Cards installed");
@@ -42,7 +42,7 @@ TEST_F(SessionOnXServer, InstalledCardsWindowListsBothCardsOfTheDump)
 
 TEST_F(SessionOnXServer, HelpOpensAfterStartAndItsStartButtonPinsBufferEnable)
 {
-    ASSERT_TRUE(testing_support::runUntil([&] { return form->SetSup->HelpForm() && form->SetSup->HelpForm()->isVisible(); }));
+    ASSERT_TRUE(tests::runUntil([&] { return form->SetSup->HelpForm() && form->SetSup->HelpForm()->isVisible(); }));
     EXPECT_FALSE(form->SetSup->HelpPending());
     EXPECT_FALSE(form->SetSup->timerRunning());
 
@@ -55,7 +55,7 @@ TEST_F(SessionOnXServer, HelpOpensAfterStartAndItsStartButtonPinsBufferEnable)
     EXPECT_TRUE(popup->isVisible());
     EXPECT_TRUE(form->BufferHighlight->Pinned());
     EXPECT_TRUE(form->BufferHighlight->Lit());
-    EXPECT_TRUE(testing_support::runUntil([&] { return form->BufferHighlight->PopupActive(); }));
+    EXPECT_TRUE(tests::runUntil([&] { return form->BufferHighlight->PopupActive(); }));
     EXPECT_EQ(form->BufferBox->currentText(), "Always Enabled");
 }
 

@@ -56,7 +56,9 @@ case_exit_menu() {
   start_program
   "$XWIN" wait "$HELP_TITLE" 10000 || fail "the help window did not open after start"
   focus "$MAIN_TITLE"
-  xdotool key alt+f; sleep 0.5; xdotool key e
+  xdotool key alt+f
+  "$XWIN" menu 10000 || fail "Alt+F opened no menu"
+  xdotool key e
   wait_for_exit 10
   [ "$code" = 0 ] || fail "File > Exit ended with exit code $code"
 }
@@ -84,13 +86,16 @@ case_needs_driver_library() {
 }
 
 # Opens a menu of the main window and chooses an entry by keys until the window titled $3 shows.
-# Under memcheck a menu may take longer to open than a pause allows, so the keys are tried again.
+# Under memcheck the first key may come before the window has taken the focus, so the keys are tried again.
 choose_from_menu() {
   local try
   for try in 1 2 3; do
     focus "$MAIN_TITLE"
-    xdotool key "$1"; sleep $((2 * try)); xdotool key "$2"
-    "$XWIN" wait "$3" 20000 && return 0
+    xdotool key "$1"
+    if "$XWIN" menu 20000; then
+      xdotool key "$2"
+      "$XWIN" wait "$3" 20000 && return 0
+    fi
     xdotool key Escape
   done
   return 1

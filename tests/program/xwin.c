@@ -6,6 +6,7 @@
  *   xwin gone  <title> <milliseconds>   exit 0 once no viewable window has it
  *   xwin close <title>
  *   xwin id    <title>                  prints the window id
+ *   xwin menu  <milliseconds>           exit 0 once a menu's window is viewable
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -63,6 +64,36 @@ static Window find(Display* dpy, Window w, const char* title, int list, int dept
     return found;
 }
 
+static int is_menu(Display* dpy, Window w)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = NULL;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), 0, 16, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) != Success || !data)
+        return 0;
+    const Atom popup = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    const Atom dropdown = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False);
+    int menu = 0;
+    for (unsigned long i = 0; i < count; ++i) menu |= ((Atom*)data)[i] == popup || ((Atom*)data)[i] == dropdown;
+    XFree(data);
+    return menu;
+}
+
+static int menu_shown(Display* dpy, Window w, int depth)
+{
+    if (is_menu(dpy, w) && viewable(dpy, w)) return 1;
+    if (depth > 3) return 0;
+    Window root, parent, *children = NULL;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return 0;
+    int found = 0;
+    for (unsigned int i = 0; i < n && !found; ++i) found = menu_shown(dpy, children[i], depth + 1);
+    if (children) XFree(children);
+    return found;
+}
+
 /* Windows come and go while the tree is walked (menus, tooltips): a request about one that is
    already gone fails, and the walk goes on. Xlib's default handler would end the program. */
 static int ignore_vanished_window(Display* dpy, XErrorEvent* error)
@@ -90,6 +121,15 @@ static int run(Display* dpy, int argc, char** argv)
         return 0;
     }
     if (argc < 3) return 2;
+    if (strcmp(cmd, "menu") == 0) {
+        const long deadline = now_ms() + atol(argv[2]);
+        do {
+            if (menu_shown(dpy, root, 0)) return 0;
+            usleep(20000);
+        } while (now_ms() < deadline);
+        fprintf(stderr, "xwin: timed out waiting for a menu\n");
+        return 1;
+    }
     const char* title = argv[2];
     if (strcmp(cmd, "wait") == 0 || strcmp(cmd, "gone") == 0) {
         const int want = strcmp(cmd, "wait") == 0;
@@ -129,7 +169,7 @@ static int run(Display* dpy, int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE\n");
+        fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE | menu MS\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(NULL);

@@ -12,9 +12,9 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-namespace sessions {
+namespace tests::sessions {
 
-void settleEvents() { testing_support::settle(); }
+void settleEvents() { tests::settle(); }
 
 namespace {
 
@@ -205,4 +205,4 @@ void Desktop::activate(QWidget* window)
     restack();
 }
 
-} // namespace sessions
+} // namespace tests::sessions

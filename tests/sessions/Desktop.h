@@ -15,7 +15,7 @@
 
 namespace tk { class Form; }
 
-namespace sessions {
+namespace tests::sessions {
 
 // Keeps the platform's own enter, leave and hover notices and bare mouse moves from the widgets while
 // it lives: the offscreen platform hands every cursor move to the first window it lists at the point,
@@ -79,4 +79,4 @@ private:
 // Processes what the last step queued: posted events, deferred deletes, window-system events.
 void settleEvents();
 
-} // namespace sessions
+} // namespace tests::sessions

@@ -1,7 +1,7 @@
 // State transitions of the option popups: hover, pin until leave, pin, close.
 #include "PopupModel.h"
 
-namespace sessions {
+namespace tests::sessions {
 
 bool PopupModel::inside(int group, QPoint cursor) const
 {
@@ -81,4 +81,4 @@ void PopupModel::start(QPoint cursor)
     leaveCircle(BufferGroup, cursor);
 }
 
-} // namespace sessions
+} // namespace tests::sessions

@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 
-namespace sessions {
+namespace tests::sessions {
 
 struct PopupState {
     bool built = false;
@@ -48,4 +48,4 @@ private:
     int expectedActive_ = -1;
 };
 
-} // namespace sessions
+} // namespace tests::sessions

@@ -21,7 +21,7 @@
 #include <QTest>
 #include <sstream>
 
-namespace sessions {
+namespace tests::sessions {
 
 namespace {
 
@@ -97,7 +97,7 @@ Session::~Session()
 {
     desktop_.reset();
     form_.reset();
-    testing_support::settle();
+    tests::settle();
     mute_.reset();
     tk::setMessageBoxResponder(previousResponder_);
 }
@@ -109,11 +109,11 @@ void Session::bringUp()
     form_->showMaximized();
     // A real event loop, as the program runs: the first idle moment builds the supporter's windows
     // and its timer shows the help window a tenth of a second later.
-    const bool helpShown = testing_support::runUntil([this] {
+    const bool helpShown = tests::runUntil([this] {
         const THelpForm* help = form_->SetSup->HelpForm();
         return help && help->isVisible();
     });
-    testing_support::settle();
+    tests::settle();
     if (!helpShown) {
         setupFault_ = "the help window never came up after the set-up";
         return;
@@ -136,7 +136,7 @@ void Session::bringUp()
                                          [this](QWidget* receiver, bool enter) { notice(receiver, enter); });
     for (int option = 0; option < OptionCount; ++option) {
         expectedJumper_[std::size_t(option)] = controls(option).jumper->JumperState();
-        expectedIndex_[std::size_t(option)] = controls(option).list->ItemIndex();
+        expectedIndex_[std::size_t(option)] = controls(option).list->itemIndex();
     }
     if (auto fault = checkRules()) setupFault_ = "before the first action: " + *fault;
 }
@@ -463,7 +463,7 @@ std::optional<std::string> Session::jumperClick(int option, bool& done)
     const TJumperState before = c.jumper->JumperState();
     clickHere(c.jumper);
     const TJumperState after = c.jumper->JumperState();
-    const int index = c.list->ItemIndex();
+    const int index = c.list->itemIndex();
     expectedJumper_[std::size_t(option)] = after;
     expectedIndex_[std::size_t(option)] = index;
     std::ostringstream fault;
@@ -486,7 +486,7 @@ std::optional<std::string> Session::listChoice(int option, int choice, bool keyb
     // Focus coming into the panel from elsewhere chooses the first item before the user's choice.
     c.list->setFocus(keyboard ? Qt::TabFocusReason : Qt::MouseFocusReason);
     settleEvents();
-    const int before = c.list->ItemIndex();
+    const int before = c.list->itemIndex();
     const TJumperState jumperBefore = c.jumper->JumperState();
     int wanted = choice;
     if (keyboard) {
@@ -497,7 +497,7 @@ std::optional<std::string> Session::listChoice(int option, int choice, bool keyb
         emit c.list->activated(choice);
     }
     settleEvents();
-    const int index = c.list->ItemIndex();
+    const int index = c.list->itemIndex();
     const TJumperState jumper = c.jumper->JumperState();
     expectedJumper_[std::size_t(option)] = jumper;
     expectedIndex_[std::size_t(option)] = index;
@@ -530,12 +530,12 @@ std::optional<std::string> Session::focusRoundTrip(int option, int button, bool&
     c.list->setFocus(Qt::BacktabFocusReason);
     settleEvents();
     done = QApplication::focusWidget() == c.list;
-    expectedIndex_[std::size_t(option)] = c.list->ItemIndex();
+    expectedIndex_[std::size_t(option)] = c.list->itemIndex();
     if (!done) return std::nullopt;
     std::ostringstream fault;
-    if (c.list->ItemIndex() != 0)
+    if (c.list->itemIndex() != 0)
         fault << "focus came back into the panel from " << kButtonNames[button] << " but " << said(c.list->name())
-              << " shows item " << c.list->ItemIndex() << " instead of the first";
+              << " shows item " << c.list->itemIndex() << " instead of the first";
     else if (c.jumper->JumperState() != jumper)
         fault << "focus coming into the panel moved " << said(c.jumper->name()) << " from " << stateName(jumper)
               << " to " << stateName(c.jumper->JumperState());
@@ -633,7 +633,7 @@ std::optional<std::string> Session::checkGroup(int group)
         return name + (active ? ": the popup is the active window but the group is not popup-active"
                               : ": the group is popup-active but its popup is not the active window");
     const bool pinned = popup && popup->Highlight->Pinned();
-    const bool checked = settingsEntryOf(group)->Checked();
+    const bool checked = settingsEntryOf(group)->checked();
     if (checked != (shown && pinned))
         return name + ": the &Settings entry is " + (checked ? "checked" : "unchecked") + " while the popup is " +
                (shown ? "shown" : "hidden") + " and " + (pinned ? "pinned" : "not pinned");
@@ -671,7 +671,7 @@ std::optional<std::string> Session::checkOptions()
         if (option == BufferOption && jumper == jsOpen) return std::string("BufferJumper rests open");
         if (jumper != expectedJumper_[std::size_t(option)])
             return said(c.jumper->name()) + " moved to " + stateName(jumper) + " without a click or a choice";
-        const int index = c.list->ItemIndex();
+        const int index = c.list->itemIndex();
         int& expected = expectedIndex_[std::size_t(option)];
         if (index == expected) continue;
         // Focus coming into the panel chooses the first item; nothing else changes the list by itself.
@@ -758,4 +758,4 @@ Action Session::nextAction(Random& random) const
     return candidates.back().action;
 }
 
-} // namespace sessions
+} // namespace tests::sessions

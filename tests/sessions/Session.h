@@ -25,7 +25,7 @@ class TPopupForm;
 class TThreeJumper;
 namespace tk { class ComboBox; class MenuItem; }
 
-namespace sessions {
+namespace tests::sessions {
 
 class Desktop;
 class PlatformMouseMute;
@@ -125,4 +125,4 @@ private:
     tk::MessageBoxResponder previousResponder_;
 };
 
-} // namespace sessions
+} // namespace tests::sessions

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
-namespace sessions {
+namespace tests::sessions {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::string failureReport(std::uint32_t seed, const Outcome& outcome, const std:
     return out.str();
 }
 
-} // namespace sessions
+} // namespace tests::sessions

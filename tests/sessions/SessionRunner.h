@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace sessions {
+namespace tests::sessions {
 
 struct Failure {
     std::size_t step = 0; // index of the action after which the rule was broken
@@ -49,4 +49,4 @@ std::vector<Action> shrink(std::vector<Action> actions, Failure& failure, const 
 std::string failureReport(std::uint32_t seed, const Outcome& outcome, const std::vector<Action>& shortest,
                           const Failure& shortestFailure);
 
-} // namespace sessions
+} // namespace tests::sessions

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     const auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
-    const sessions::Outcome outcome = sessions::runSeed(seed, count, [&](int done) {
+    const tests::sessions::Outcome outcome = tests::sessions::runSeed(seed, count, [&](int done) {
         if (done % 10000 == 0) std::fprintf(stderr, "%d actions, %.1f s\n", done, seconds());
     });
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -36,9 +36,9 @@ int main(int argc, char** argv)
         std::printf("no rule broken\n");
         return 0;
     }
-    sessions::Failure shortestFailure = *outcome.failure;
+    tests::sessions::Failure shortestFailure = *outcome.failure;
     const auto shortest =
-        sessions::shrink(outcome.actions, shortestFailure, sessions::replay, std::chrono::seconds(600));
-    std::cout << sessions::failureReport(seed, outcome, shortest, shortestFailure);
+        tests::sessions::shrink(outcome.actions, shortestFailure, tests::sessions::replay, std::chrono::seconds(600));
+    std::cout << tests::sessions::failureReport(seed, outcome, shortest, shortestFailure);
     return 1;
 }

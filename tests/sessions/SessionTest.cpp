@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace sessions;
+using namespace tests::sessions;
 
 // Enough steps for every group to pass through all its popup states a few times in each session.
 constexpr int kActionsPerSeed = 1500;
@@ -57,8 +57,8 @@ TEST(SESSION_SCREEN, IsTheSizeTheSessionsAreMeantFor)
 }
 
 INSTANTIATE_TEST_SUITE_P(SESSION_SCREEN, RandomSession, ::testing::Range(std::uint32_t(SESSION_FIRST_SEED), std::uint32_t(SESSION_FIRST_SEED + SESSION_SEED_COUNT)),
-                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
-                             return "Seed" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
+                             return "Seed" + std::to_string(seed.param);
                          });
 
 #ifdef SESSION_SHRINK_TEST

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-namespace sessions {
+namespace tests::sessions {
 
 namespace {
 
@@ -86,4 +86,4 @@ std::string describe(const std::vector<Action>& actions)
     return out.str();
 }
 
-} // namespace sessions
+} // namespace tests::sessions

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sessions {
+namespace tests::sessions {
 
 // The option groups in the order of their "&Settings" entries.
 enum Group { BufferGroup = 0, InterruptGroup = 1, ResistorGroup = 2, GroupCount = 3 };
@@ -44,4 +44,4 @@ struct Action {
 std::string describe(const Action& action);
 std::string describe(const std::vector<Action>& actions);
 
-} // namespace sessions
+} // namespace tests::sessions

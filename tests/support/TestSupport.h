@@ -1,13 +1,16 @@
-// Helpers shared by the GUI tests: answering message boxes and waiting for the event loop.
+// Helpers shared by the GUI tests: answering message boxes and waiting on the event loop.
 #pragma once
 
 #include "toolkit/MessageBox.h"
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
-namespace testing_support {
+class QWidget;
+
+namespace tests {
 
 // Answers message boxes from a script and records what was asked while it lives.
 class MessageBoxScript {
@@ -19,9 +22,12 @@ public:
 
     const std::vector<tk::MessageBoxRequest>& asked() const { return asked_; }
     void answerNext(int answer) { answers_.push_back(answer); }
+    // Runs while each box is open, before it is answered: for checks of what stands behind the box.
+    void whileOpen(std::function<void(const tk::MessageBoxRequest&)> check) { whileOpen_ = std::move(check); }
 
 private:
     std::deque<int> answers_;
+    std::function<void(const tk::MessageBoxRequest&)> whileOpen_;
     std::vector<tk::MessageBoxRequest> asked_;
     tk::MessageBoxResponder previous_;
 };
@@ -29,8 +35,30 @@ private:
 // Processes pending events, including deferred deletes and posted events.
 void settle();
 
-// Runs a real event loop (one that blocks when idle, as the program's does, so
-// idle handlers fire) until the condition holds or the time is up.
+// Runs a real event loop (one that blocks when idle, as the program's does, so idle handlers
+// and timers fire, which processEvents() alone never lets them) until the condition holds or the
+// time is up; returns the condition.
 bool runUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
-} // namespace testing_support
+// Runs a real event loop for a while, for checks that something did not happen in that time.
+void runFor(int ms);
+
+// Returns once the widget's window has painted again, so every paint asked for before the call,
+// and every event posted before it, has been handled: a check that "nothing was painted" or
+// "nothing changed" made after it cannot pass merely because the paint came late.
+bool flushPaints(QWidget* widget, int timeoutMs = 2000);
+
+// Waits until the widget's window is the application's active window. QTest::qWaitForWindowActive
+// takes a tool window for active as soon as it is exposed, before the activation has arrived.
+bool waitForActive(QWidget* widget, int timeoutMs = 5000);
+
+// Names each case of a parameterised test after its `name` field, in test listings and CTest.
+struct CaseName {
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return info.param.name;
+    }
+};
+
+} // namespace tests

@@ -2,7 +2,6 @@
 // Calibrating set to start, and one pass per timer tick.
 #include "SetupCtrls/SetupSupporter.h"
 #include "tests/support/TestSupport.h"
-#include "tests/supporter/EventLoop.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/MessageBox.h"
@@ -18,8 +17,8 @@
 
 namespace {
 
-using supporter_tests::runLoopUntil;
-using testing_support::MessageBoxScript;
+using tests::runUntil;
+using tests::MessageBoxScript;
 
 const QString kFailureText =
     "Total A/D failure. The card may not be installed, or it may be installed at a different base address.";
@@ -84,6 +83,22 @@ protected:
         return texts;
     }
 
+    // Notes the timer's state while each of the script's boxes is open: no tick may come meanwhile,
+    // since a tick would run another pass behind the box.
+    void watchTheTimerBehind(MessageBoxScript& boxes)
+    {
+        boxes.whileOpen([this](const tk::MessageBoxRequest&) {
+            behindBoxes.push_back({sup->Calibrating(), sup->timerRunning()});
+        });
+    }
+
+    void expectTheTimerStoppedBehindOneBox()
+    {
+        ASSERT_EQ(1u, behindBoxes.size());
+        EXPECT_FALSE(behindBoxes[0].calibrating) << "still calibrating while the box was open";
+        EXPECT_FALSE(behindBoxes[0].timerRunning) << "the timer ran while the box was open";
+    }
+
     void expectButtons(const QString& caption, int clicksToStart)
     {
         for (Display& d : displays) {
@@ -98,6 +113,11 @@ protected:
     TSetupSupporter* sup = new TSetupSupporter(&window);
     Display displays[2];
     std::vector<CalibCall> calls;
+    struct TimerState {
+        bool calibrating;
+        bool timerRunning;
+    };
+    std::vector<TimerState> behindBoxes;
     int beginCalls = 0;
     int startClicks = 0;
     int stopClicks = 0;
@@ -155,8 +175,10 @@ TEST_P(CalibrationAllBad, AsksRetryOrCancelWithTheFailureBox)
     answerGoodFor({});
     sup->setCalibrating(true);
     MessageBoxScript boxes({c.answer});
+    watchTheTimerBehind(boxes);
     sup->TimerTick();
 
+    expectTheTimerStoppedBehindOneBox();
     ASSERT_EQ(1u, boxes.asked().size());
     EXPECT_EQ(kFailureText, boxes.asked()[0].text);
     EXPECT_EQ(kFailureTitle, boxes.asked()[0].title);
@@ -174,8 +196,10 @@ TEST_F(Calibration, WithoutOnGetCalibStringThePassStopsRestoresAndSaysSo)
 {
     sup->setCalibrating(true);
     MessageBoxScript boxes;
+    watchTheTimerBehind(boxes);
     sup->TimerTick();
 
+    expectTheTimerStoppedBehindOneBox();
     EXPECT_EQ(1, beginCalls) << "OnBeginCalib comes first";
     ASSERT_EQ(1u, boxes.asked().size());
     EXPECT_EQ(kUnassignedText, boxes.asked()[0].text);
@@ -188,6 +212,27 @@ TEST_F(Calibration, WithoutOnGetCalibStringThePassStopsRestoresAndSaysSo)
         EXPECT_EQ(QStringList({"", "", "", "spare"}), items(d));
     }
     expectButtons("Start", 1);
+}
+
+// Restoring hands the buttons the start handler as it is, an empty one too: none may keep its Stop handler.
+TEST_F(Calibration, RestoringWithoutAStartHandlerTakesTheStopHandlerOffTheButtons)
+{
+    sup->OnStartButtonClick = nullptr;
+    for (const bool withReadings : {true, false}) {
+        SCOPED_TRACE(withReadings ? "an all-bad pass, cancelled" : "no OnGetCalibString");
+        for (Display& d : displays) d.button->OnClick = [this](tk::Component*) { ++stopClicks; };
+        if (withReadings)
+            answerGoodFor({});
+        else
+            sup->OnGetCalibString = nullptr;
+        sup->setCalibrating(true);
+        MessageBoxScript boxes({tk::idCancel});
+        sup->TimerTick();
+        for (Display& d : displays) {
+            EXPECT_EQ("Start", d.button->text());
+            EXPECT_FALSE(bool(d.button->OnClick)) << "the Stop handler stayed";
+        }
+    }
 }
 
 TEST_F(Calibration, ChannelsCountsTheCallsAndNoChannelMeansAllBad)
@@ -263,7 +308,7 @@ TEST_F(Calibration, AnExceptionFromATimerTicksHandlerIsReportedAndTheFlagsKeepTh
     });
     sup->setCalibrating(true);
     const bool secondPassDone =
-        runLoopUntil([&] { return displays[1].list->itemText(2) == "Channel 2\tok 2"; });
+        runUntil([&] { return displays[1].list->itemText(2) == "Channel 2\tok 2"; });
     tk::setMessageBoxResponder(previous);
 
     ASSERT_EQ(1u, reports.size());

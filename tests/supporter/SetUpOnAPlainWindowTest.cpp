@@ -26,10 +26,13 @@ public:
     };
     std::vector<Message> received;
 
-    bool handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) override
+    bool event(QEvent* event) override
     {
-        received.push_back({message, wParam, lParam});
-        return TBoardImage::handleMessage(message, wParam, lParam, result);
+        if (event->type() == tk::MessageEvent::messageType()) {
+            const auto* message = static_cast<const tk::MessageEvent*>(event);
+            received.push_back({message->message, message->wParam, message->lParam});
+        }
+        return TBoardImage::event(event);
     }
 };
 

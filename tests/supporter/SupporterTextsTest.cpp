@@ -20,10 +20,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kCardNameA = QStringLiteral("MZ-Trio/Quad/Quint");
 const QString kCardNameB = QStringLiteral("MZTrio/Quad/Quint");
 
-TEST(SupporterDefaults, ConstructionSetsTheDefaultsAndChangeButtonsTrueAgainstItsDeclaredFalse)
+TEST(SupporterDefaults, ConstructionSetsTheDefaultsWithChangeButtonsOn)
 {
     TSetupSupporter sup(nullptr);
-    EXPECT_FALSE(TSetupSupporter::ChangeButtonsDefault);
     EXPECT_TRUE(sup.ChangeButtons);
     EXPECT_FALSE(sup.UseCardNameB);
     EXPECT_FALSE(sup.MultiPort);

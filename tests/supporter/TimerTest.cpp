@@ -3,7 +3,6 @@
 #include "SetupCtrls/SetupForms.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "tests/support/TestSupport.h"
-#include "tests/supporter/EventLoop.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/StdCtrls.h"
@@ -21,9 +20,9 @@
 
 namespace {
 
-using supporter_tests::runLoopFor;
-using supporter_tests::runLoopUntil;
-using testing_support::MessageBoxScript;
+using tests::runFor;
+using tests::runUntil;
+using tests::MessageBoxScript;
 
 class SupporterTimer : public ::testing::Test {
 protected:
@@ -41,7 +40,7 @@ protected:
     void TearDown() override
     {
         tk::TimerWindow::setTimerLimit(-1);
-        sup->setCalibrating(false);
+        if (sup) sup->setCalibrating(false);
     }
 
     bool helpShown() const { return sup->HelpForm() && sup->HelpForm()->isVisible(); }
@@ -97,6 +96,7 @@ const TimerCase kTimerCases[] = {
     {"CalibratingTickRunsAPass", kCalibrate, kTick, false, true, true, false, 8}, // one call per channel
     {"IdleOnBeginCalibAssigned", kNothing, kAssignBegin, false, false, false, false, 0},
     {"HelpPendingOnBeginCalibAssigned", kSetUp, kAssignBegin, true, false, true, false, 0},
+    {"CalibratingOnBeginCalibAssigned", kCalibrate, kAssignBegin, false, true, true, false, 0},
 };
 
 class SupporterTimerStates : public SupporterTimer, public ::testing::WithParamInterface<TimerCase> {};
@@ -124,9 +124,24 @@ TEST_F(SupporterTimer, AssigningOnBeginCalibWhileHelpIsPendingStartsAFreshPeriod
     sup->setOnBeginCalib([this](tk::Component*) { ++beginCalls; });
     sinceAssignment.start();
     ASSERT_FALSE(helpShown());
-    ASSERT_TRUE(runLoopUntil([&] { return helpShown(); }));
+    ASSERT_TRUE(runUntil([&] { return helpShown(); }));
     EXPECT_GE(sinceAssignment.elapsed(), 95) << "the period running before the assignment was not restarted";
     EXPECT_EQ(0, beginCalls) << "a help tick runs no pass";
+}
+
+TEST_F(SupporterTimer, DestroyingTheSupporterStopsItsTimer)
+{
+    sup->setCalibrating(true);
+    sup->DeferredSetup();
+    ASSERT_TRUE(sup->timerRunning());
+    delete sup;
+    sup = nullptr;
+    // The process's timers are counted: with room for one, another window gets it only if ours is gone.
+    tk::TimerWindow::setTimerLimit(1);
+    tk::TimerWindow other;
+    EXPECT_TRUE(other.setTimer(1, 1000)) << "the destroyed supporter still holds its timer";
+    runFor(2 * TSetupSupporter::kTimerPeriodMs);
+    EXPECT_EQ(0, calibCalls) << "a tick reached the destroyed supporter";
 }
 
 // Counts the ticks of the supporter's timer as the event loop delivers them, and notes
@@ -157,7 +172,7 @@ TEST_F(SupporterTimer, HelpPendingWhileCalibratingShowsTheHelpFirstAndPassesFoll
     });
     sup->setCalibrating(true);
     sup->DeferredSetup();
-    ASSERT_TRUE(runLoopUntil([&] { return calibCalls > 0; }));
+    ASSERT_TRUE(runUntil([&] { return calibCalls > 0; }));
     EXPECT_EQ(1, counter.helpShownAtTick) << "the first tick shows the help";
     EXPECT_EQ(2, passTick) << "the passes begin with the next tick";
     EXPECT_EQ(int(sup->Channels) * beginCalls, calibCalls);
@@ -193,8 +208,8 @@ TEST_F(SupporterTimer, NoTimerAtTheEndOfTheSetUpIsReportedAndTheSetUpIsNotTriedA
         ++setUps;
         sup->FirstIdle(sender, done);
     });
-    ASSERT_TRUE(runLoopUntil([&] { return !boxes.asked().empty(); }));
-    runLoopFor(50);
+    ASSERT_TRUE(runUntil([&] { return !boxes.asked().empty(); }));
+    runFor(50);
 
     ASSERT_EQ(1u, boxes.asked().size());
     EXPECT_TRUE(boxes.asked()[0].text.startsWith("Not enough timers available")) << boxes.asked()[0].text.toStdString();
@@ -213,7 +228,7 @@ TEST_F(SupporterTimer, NoTimerInsideATickIsReportedAndTheHelpIsShownAllTheSame)
     sup->DeferredSetup();
     tk::TimerWindow::setTimerLimit(0); // the tick's restart will be refused
     MessageBoxScript boxes;
-    ASSERT_TRUE(runLoopUntil([&] { return !boxes.asked().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !boxes.asked().empty(); }));
 
     EXPECT_TRUE(boxes.asked()[0].text.startsWith("Not enough timers available"));
     EXPECT_TRUE(helpShown());

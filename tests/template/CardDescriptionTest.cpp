@@ -2,7 +2,8 @@
 // driver's QueryCardInfo, and an empty text for a failure or a foreign card.
 #include "linuxdriver/CardIds.h"
 #include "linuxdriver/KELDRV.h"
-#include "tests/template/MainWindowFixture.h"
+#include "tests/driver/DriverFixtures.h"
+#include "tests/support/MainWindow.h"
 #include "toolkit/StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@
 
 namespace {
 
-using template_tests::MainWindow;
-using template_tests::useDump;
+using MainWindow = tests::MainWindowTest;
+using tests::driver::useDump;
 
 TEST(CardDescription, NamesTheModelAndShowsTheBaseAddressInAtLeastFourHexDigits)
 {

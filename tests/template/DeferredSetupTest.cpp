@@ -1,7 +1,7 @@
 // The supporter's set-up on the real main window at its first idle moment: header,
 // help and support windows, the help shown by the timer, and its Start button.
 #include "SetupCtrls/BoardHighlight.h"
-#include "tests/template/MainWindowFixture.h"
+#include "tests/support/MainWindow.h"
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
@@ -21,9 +21,9 @@
 
 namespace {
 
-using supporter_tests::runLoopFor;
-using supporter_tests::runLoopUntil;
-using template_tests::MainWindow;
+using tests::runFor;
+using tests::runUntil;
+using MainWindow = tests::MainWindowTest;
 
 TEST_F(MainWindow, FirstIdleUnhooksItselfAndBuildsTheHeaderAndTheWindowsOnce)
 {
@@ -32,7 +32,7 @@ TEST_F(MainWindow, FirstIdleUnhooksItselfAndBuildsTheHeaderAndTheWindowsOnce)
     EXPECT_EQ(nullptr, main.SetSup->HelpForm());
     showAndSetUp();
     EXPECT_FALSE(app->hasOnIdle());
-    runLoopFor(50);
+    runFor(50);
 
     tk::Label* header = main.SetSup->HeaderLabel();
     ASSERT_NE(nullptr, header);
@@ -98,7 +98,7 @@ TEST_F(MainWindow, TheSupportWindowTellsHowToCallInTwoParagraphs)
     EXPECT_EQ(QSize(313, 130), QSize(tech->clientWidth(), tech->clientHeight()));
     EXPECT_EQ(QRect(120, 105, 73, 25), tech->CloseButton->geometry()) << "centred after the fitting";
     EXPECT_TRUE(tech->CloseButton->isCancel());
-    EXPECT_EQ(tech->CloseButton, template_tests::firstInTabOrder(tech));
+    EXPECT_EQ(tech->CloseButton, tests::firstInTabOrder(tech));
 }
 
 TEST_F(MainWindow, HelpShowsOnceAHundredMillisecondsAfterTheSetUpAndTheTimerStops)
@@ -119,13 +119,13 @@ TEST_F(MainWindow, HelpShowsOnceAHundredMillisecondsAfterTheSetUpAndTheTimerStop
     EXPECT_TRUE(atSetUp.running);
     EXPECT_FALSE(atSetUp.visible);
 
-    ASSERT_TRUE(runLoopUntil([&] { return help->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] { return help->isVisible(); }));
     EXPECT_GE(sinceSetUp.elapsed(), 95);
     EXPECT_FALSE(main.SetSup->HelpPending());
     EXPECT_FALSE(main.SetSup->timerRunning());
 
     help->close();
-    runLoopFor(250);
+    runFor(250);
     EXPECT_FALSE(help->isVisible()) << "the help is shown once";
 }
 
@@ -164,9 +164,9 @@ TEST_F(MainWindow, HelpWindowShowsTheDocumentFormattedAndFitsItsControls)
     EXPECT_LE(std::abs(2 * start->x() + start->width() - client.width()), 2) << "centred";
     EXPECT_TRUE(start->isDefault());
     EXPECT_TRUE(start->isCancel());
-    EXPECT_EQ(start, template_tests::firstInTabOrder(help));
+    EXPECT_EQ(start, tests::firstInTabOrder(help));
 
-    ASSERT_TRUE(runLoopUntil([&] { return help->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] { return help->isVisible(); }));
     const QPoint offCentre = help->frameGeometry().center() - main.frameGeometry().center();
     // To within the frame the desktop adds, which the placing leaves out.
     const QSize frame = help->frameGeometry().size() - help->size();
@@ -189,7 +189,7 @@ TEST_P(MainWindowStart, HidesTheHelpAndOpensAndPinsTheBufferEnablePopup)
 {
     showAndSetUp();
     THelpForm* help = main.SetSup->HelpForm();
-    ASSERT_TRUE(runLoopUntil([&] { return help->isVisible(); }));
+    ASSERT_TRUE(runUntil([&] { return help->isVisible(); }));
     help->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(help));
     EXPECT_EQ(help->StartButton, QApplication::focusWidget()) << "first in tab order";

@@ -5,7 +5,8 @@
 #include "SetupCtrls/ThreeJumper.h"
 #include "tests/highlight/HighlightFixtures.h"
 #include "tests/support/TestSupport.h"
-#include "tests/template/MainWindowFixture.h"
+#include "tests/driver/DriverFixtures.h"
+#include "tests/support/MainWindow.h"
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
@@ -18,15 +19,15 @@
 
 namespace {
 
-using supporter_tests::runLoopUntil;
-using template_tests::MainWindow;
-using testing_support::MessageBoxScript;
+using tests::runUntil;
+using MainWindow = tests::MainWindowTest;
+using tests::MessageBoxScript;
 
 class HandlerFaults : public MainWindow {
 protected:
     tk::MenuItem* settingsEntry(const QString& caption) const
     {
-        return highlight_testing::entryIn(main.MainMenu1, "&Settings", caption);
+        return tests::entryIn(main.MainMenu1, "&Settings", caption);
     }
 
     // A shown, pinned popup whose whole group is lit and whose menu entry is checked.
@@ -39,7 +40,7 @@ protected:
         for (TBoardHighlight* member : circle->group()) EXPECT_TRUE(member->Lit()) << member->name().toStdString();
         tk::MenuItem* entry = settingsEntry(entryCaption);
         ASSERT_NE(nullptr, entry);
-        EXPECT_TRUE(entry->Checked());
+        EXPECT_TRUE(entry->checked());
         EXPECT_TRUE(entry->action()->isChecked()) << "the menu shows what the entry holds";
     }
 
@@ -55,9 +56,9 @@ TEST_F(HandlerFaults, AFailingCardQueryAtTheFirstIdleMomentIsShownAndTheBoardSti
     main.SetSup->OnGetCardString = [](tk::Component*, std::int32_t) -> QString {
         throw std::runtime_error("The driver stopped answering");
     };
-    template_tests::useDump("two_cards.dump");
+    tests::driver::useDump("two_cards.dump");
     main.showMaximized();
-    ASSERT_TRUE(runLoopUntil([&] { return !boxes.asked().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !boxes.asked().empty(); }));
     EXPECT_EQ("The driver stopped answering.", boxes.asked()[0].text);
     EXPECT_FALSE(tk::Application::instance()->hasOnIdle()) << "the set-up is not tried again";
 
@@ -74,7 +75,7 @@ TEST_F(HandlerFaults, APanelHandlerFailingUnderAMenuEntryLeavesThePopupPinnedAnd
     tk::MenuItem* entry = settingsEntry("&Buffer Enable");
     ASSERT_NE(nullptr, entry);
     entry->action()->trigger();
-    ASSERT_TRUE(runLoopUntil([&] { return !boxes.asked().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !boxes.asked().empty(); }));
     EXPECT_EQ("Buffer panel failed.", boxes.asked()[0].text);
     expectPinnedAndShown(main.BufferHighlight, "&Buffer Enable");
     EXPECT_TRUE(main.BufferPanel->isAncestorOf(QApplication::focusWidget())) << "the focus still went into the panel";
@@ -90,11 +91,11 @@ TEST_F(HandlerFaults, APanelHandlerFailingUnderNextLeavesTheNextPopupPinnedAndCh
     auto* next = dynamic_cast<QWidget*>(buffer->findComponent("NextButton"));
     ASSERT_NE(nullptr, next);
     QTest::mouseClick(next, Qt::LeftButton);
-    ASSERT_TRUE(runLoopUntil([&] { return !boxes.asked().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !boxes.asked().empty(); }));
     EXPECT_EQ("Interrupt panel failed.", boxes.asked()[0].text);
     expectPinnedAndShown(main.IEN0Highlight, "&Interrupt Enable");
     EXPECT_FALSE(buffer->isVisible()) << "Next closed the popup it was pressed in";
-    EXPECT_FALSE(settingsEntry("&Buffer Enable")->Checked());
+    EXPECT_FALSE(settingsEntry("&Buffer Enable")->checked());
 
     // The next click on the same button goes on as usual.
     main.IPanel->OnEnter = nullptr;

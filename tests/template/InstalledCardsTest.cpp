@@ -3,7 +3,8 @@
 #include "KELDRV/LLKELDRV.h"
 #include "linuxdriver/CardIds.h"
 #include "linuxdriver/KELDRV.h"
-#include "tests/template/MainWindowFixture.h"
+#include "tests/driver/DriverFixtures.h"
+#include "tests/support/MainWindow.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
 
@@ -15,9 +16,9 @@
 
 namespace {
 
-using supporter_tests::runLoopUntil;
-using template_tests::MainWindow;
-using template_tests::useDump;
+using tests::runUntil;
+using MainWindow = tests::MainWindowTest;
+using tests::driver::useDump;
 
 const QString kFoundHeader = "MZ-Trio/Quad/Quint Series Settings Program";
 const QString kNotFoundHeader = "No MZ-Trio/Quad/Quint Series Card Found";
@@ -128,7 +129,7 @@ TEST_F(InstalledCards, TheWindowAndItsFileMenuEntry)
     EXPECT_EQ(QRect(123, 105, 73, 25), cards->CloseButton->geometry()) << "placed from a new form's width of 320";
     EXPECT_EQ(QSize(313, 130), QSize(cards->clientWidth(), cards->clientHeight()));
     EXPECT_TRUE(cards->CloseButton->isCancel());
-    EXPECT_EQ(cards->CloseButton, template_tests::firstInTabOrder(cards));
+    EXPECT_EQ(cards->CloseButton, tests::firstInTabOrder(cards));
 }
 
 TEST_F(InstalledCards, CloseEscAndTheCloseBoxHideTheWindowAndTheFileMenuShowsItAgain)
@@ -141,20 +142,20 @@ TEST_F(InstalledCards, CloseEscAndTheCloseBoxHideTheWindowAndTheFileMenuShowsItA
 
     QTest::mouseClick(cards->CloseButton, Qt::LeftButton);
     EXPECT_FALSE(cards->isVisible());
-    entry->click();
+    entry->Click();
     EXPECT_TRUE(cards->isVisible());
 
     cards->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(cards));
     QTest::keyClick(cards, Qt::Key_Escape);
     EXPECT_FALSE(cards->isVisible());
-    entry->click();
+    entry->Click();
     EXPECT_TRUE(cards->isVisible());
 
     cards->close();
     EXPECT_FALSE(cards->isVisible());
     EXPECT_TRUE(main.isVisible()) << "closing the cards window is not closing the program";
-    entry->click();
+    entry->Click();
     EXPECT_TRUE(cards->isVisible());
     EXPECT_EQ(cards, main.SetSup->PCIForm());
     EXPECT_EQ("MZ-Quad\nBase Address: DC00\nMZ-Trio\nBase Address: 1D000", memoText());
@@ -172,7 +173,7 @@ TEST_F(InstalledCards, ALibraryWithoutGetNumCardsMeansNoCardFoundAndNoCall)
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(kNotFoundHeader, main.SetSup->HeaderLabel()->text());
     EXPECT_TRUE(main.SetSup->PCIForm()->isVisible());
-    EXPECT_TRUE(runLoopUntil([&] { return main.SetSup->HelpForm()->isVisible(); })) << "the set-up ran to its end";
+    EXPECT_TRUE(runUntil([&] { return main.SetSup->HelpForm()->isVisible(); })) << "the set-up ran to its end";
 }
 
 struct MiscountCase {
@@ -243,7 +244,7 @@ TEST_F(InstalledCards, ADriverLibraryThatCannotBeLoadedAtRunTimeMeansNoCardFound
     EXPECT_EQ("No Card Found", memoText());
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(kNotFoundHeader, main.SetSup->HeaderLabel()->text());
-    EXPECT_TRUE(runLoopUntil([&] { return main.SetSup->HelpForm()->isVisible(); })) << "the set-up ran to its end";
+    EXPECT_TRUE(runUntil([&] { return main.SetSup->HelpForm()->isVisible(); })) << "the set-up ran to its end";
 }
 
 TEST_F(InstalledCards, TheSetUpBindsTheDriverLibraryOnce)

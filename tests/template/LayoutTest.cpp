@@ -6,7 +6,7 @@
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/ThreeJumper.h"
 #include "template/MainForm.h"
-#include "tests/template/MainWindowFixture.h"
+#include "tests/support/MainWindow.h"
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
@@ -60,7 +60,7 @@ QStringList itemsOf(const QComboBox* box)
     return items;
 }
 
-class Layout : public template_tests::MainWindow {
+class Layout : public tests::MainWindowTest {
 protected:
     QWidget* control(const char* name) const { return dynamic_cast<QWidget*>(main.findComponent(name)); }
 };

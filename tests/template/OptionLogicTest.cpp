@@ -1,7 +1,7 @@
 // The main window's option handlers: each list and its jumper drawing kept in step
 // both ways, the lists reset when focus comes into their panel, and the Help menu.
 #include "SetupCtrls/ThreeJumper.h"
-#include "tests/template/MainWindowFixture.h"
+#include "tests/support/MainWindow.h"
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using template_tests::MainWindow;
+using MainWindow = tests::MainWindowTest;
 
 struct ClickStep {
     TJumperState jumper;
@@ -28,7 +28,7 @@ void clickThrough(TThreeJumper* jumper, tk::ComboBox* box, std::initializer_list
         ++click;
         QTest::mouseClick(jumper, Qt::LeftButton);
         EXPECT_EQ(step.jumper, jumper->JumperState()) << "click " << click;
-        EXPECT_EQ(step.index, box->ItemIndex()) << "click " << click;
+        EXPECT_EQ(step.index, box->itemIndex()) << "click " << click;
         EXPECT_EQ(QString(step.item), box->currentText()) << "click " << click;
     }
 }
@@ -92,7 +92,7 @@ TEST_P(MainWindowLists, TheUsersChoiceSetsTheJumperAndAnIndexSetByCodeDoesNot)
     box->setCurrentIndex(c.index);
     emit box->activated(c.index);
     EXPECT_EQ(c.after, jumper->JumperState());
-    EXPECT_EQ(c.index, box->ItemIndex());
+    EXPECT_EQ(c.index, box->itemIndex());
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, MainWindowLists, ::testing::ValuesIn(kListCases));
@@ -155,17 +155,17 @@ TEST_P(MainWindowHelpMenu, ShowsItsWindowAndChoosingItAgainChangesNothing)
 {
     const HelpEntryCase& c = GetParam();
     tk::MenuItem* entry = main.*c.entry;
-    entry->click(); // before the set-up there is no window to show
+    entry->Click(); // before the set-up there is no window to show
     showAndSetUp();
     tk::Form* window = c.window(*main.SetSup);
     ASSERT_NE(nullptr, window);
 
-    entry->click();
+    entry->Click();
     ASSERT_TRUE(window->isVisible());
     const QRect geometry = window->geometry();
     const std::size_t forms = tk::Application::instance()->forms().size();
 
-    entry->click();
+    entry->Click();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(geometry, window->geometry());
     EXPECT_EQ(forms, tk::Application::instance()->forms().size());

@@ -2,6 +2,7 @@
 // anchored edges, and for anchors set while the parent was still hidden.
 #include "toolkit/Anchors.h"
 #include "toolkit/Form.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_P(Anchoring, FollowsTheParentsSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Anchors, Anchoring, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::CaseName());
 
 // Anchors set before the window is first shown must follow resizes made after.
 TEST(Anchoring, AnchorsSetWhileTheParentIsHiddenWorkOnceItIsShown)

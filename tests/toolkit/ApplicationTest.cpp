@@ -6,7 +6,6 @@
 #include "toolkit/TimerWindow.h"
 #include "tests/support/TestSupport.h"
 
-#include "tests/toolkit/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +44,8 @@ private:
     int length_;
 };
 
-using toolkit_tests::runLoopFor;
-using toolkit_tests::runLoopUntil;
+using tests::runFor;
+using tests::runUntil;
 
 tk::Application& app()
 {
@@ -67,7 +66,7 @@ TEST_F(ApplicationIdle, RunsOnceThePostedEventsAreProcessed)
         seenAtIdle.push_back(chain.processed);
         sender->setOnIdle(nullptr);
     });
-    ASSERT_TRUE(runLoopUntil([&] { return !seenAtIdle.empty(); }));
+    ASSERT_TRUE(runUntil([&] { return !seenAtIdle.empty(); }));
     EXPECT_EQ(std::vector<int>{10}, seenAtIdle);
     EXPECT_FALSE(app().hasOnIdle());
 }
@@ -84,8 +83,8 @@ TEST_F(ApplicationIdle, AHandlerThatUnhooksItselfRunsExactlyOnce)
     for (int ms : {20, 40, 60}) QTimer::singleShot(ms, &target, [&] {
         QMetaObject::invokeMethod(&target, [] {}, Qt::QueuedConnection);
     });
-    ASSERT_TRUE(runLoopUntil([&] { return runs > 0; }));
-    runLoopFor(100);
+    ASSERT_TRUE(runUntil([&] { return runs > 0; }));
+    runFor(100);
     EXPECT_EQ(1, runs);
 }
 
@@ -226,18 +225,18 @@ protected:
 
 TEST_P(EscapingException, IsShownInAMessageBoxAndTheLoopRunsOn)
 {
-    testing_support::MessageBoxScript boxes;
+    tests::MessageBoxScript boxes;
     const std::string text = std::string("Failure in ") + GetParam().name;
     std::vector<std::shared_ptr<QObject>> keep;
     GetParam().arrange(keep, [text] { throw std::runtime_error(text); });
 
     {
         const LeaksExpected leaks(GetParam().unwindsThroughQt);
-        ASSERT_TRUE(runLoopUntil([&] { return !boxes.asked().empty(); })) << "no message box";
+        ASSERT_TRUE(runUntil([&] { return !boxes.asked().empty(); })) << "no message box";
     }
     bool ranOn = false;
     QTimer::singleShot(0, [&] { ranOn = true; });
-    EXPECT_TRUE(runLoopUntil([&] { return ranOn; })) << "the loop stopped after the exception";
+    EXPECT_TRUE(runUntil([&] { return ranOn; })) << "the loop stopped after the exception";
 
     ASSERT_EQ(1u, boxes.asked().size());
     EXPECT_EQ(QString::fromStdString(text) + '.', boxes.asked()[0].text);
@@ -246,11 +245,11 @@ TEST_P(EscapingException, IsShownInAMessageBoxAndTheLoopRunsOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, EscapingException, ::testing::ValuesIn(kThrowSources),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::CaseName());
 
 TEST(ExceptionHandler, AddsNoSecondFullStop)
 {
-    testing_support::MessageBoxScript boxes;
+    tests::MessageBoxScript boxes;
     tk::Application::guarded([] { throw tk::OutOfResources("Not enough timers available."); });
     ASSERT_EQ(1u, boxes.asked().size());
     EXPECT_EQ("Not enough timers available.", boxes.asked()[0].text);

@@ -1,6 +1,7 @@
 // Menus: the item, not Qt, decides the check mark; insertion at an index and
 // freeing an item keep the Qt menu bar and menus in step.
 #include "toolkit/Menu.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,21 +55,21 @@ TEST_P(MenuCheckMark, IsSetOnlyByTheItem)
     bool seenAction = !c.checkedBefore;
     entry->OnClick = [&](tk::Component*) {
         ++clicks;
-        seenItem = entry->Checked();
+        seenItem = entry->checked();
         seenAction = entry->action()->isChecked();
-        if (c.handlerSets) entry->setChecked(!entry->Checked());
+        if (c.handlerSets) entry->setChecked(!entry->checked());
     };
     entry->action()->trigger(); // as choosing the entry in its menu does
 
     EXPECT_EQ(1, clicks);
     EXPECT_EQ(c.checkedBefore, seenItem);
     EXPECT_EQ(c.checkedBefore, seenAction);
-    EXPECT_EQ(c.checkedAfter, entry->Checked());
+    EXPECT_EQ(c.checkedAfter, entry->checked());
     EXPECT_EQ(c.checkedAfter, entry->action()->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, MenuCheckMark, ::testing::ValuesIn(kCheckCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::CaseName());
 
 class MenuTree : public ::testing::Test {
 protected:

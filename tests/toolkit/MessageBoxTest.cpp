@@ -17,7 +17,7 @@ namespace {
 
 TEST(MessageBoxResponder, SeesTextTitleAndFlagsAndAnswers)
 {
-    testing_support::MessageBoxScript script({tk::idRetry, tk::idNo});
+    tests::MessageBoxScript script({tk::idRetry, tk::idNo});
     EXPECT_EQ(tk::idRetry, tk::messageBox("The card did not answer.", "Calibration", 0x50135));
     EXPECT_EQ(tk::idNo, tk::messageBox("Go on?", "Question", tk::mb::YesNo | tk::mb::IconQuestion));
     ASSERT_EQ(2u, script.asked().size());
@@ -113,6 +113,6 @@ const DialogCase kDialogCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Flags, RealDialog, ::testing::ValuesIn(kDialogCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::CaseName());
 
 } // namespace

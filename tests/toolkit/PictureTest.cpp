@@ -1,5 +1,6 @@
 // Pictures: decoding the board photograph, damaged JPEG data, and the change notice.
 #include "toolkit/Picture.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ TEST_P(DamagedJpeg, ThrowsAPictureErrorThatSaysWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Jpeg, DamagedJpeg, ::testing::ValuesIn(kDamage),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tests::CaseName());
 
 TEST(Picture, RaisesItsChangeNoticeOnAssignAndLoad)
 {

@@ -2,7 +2,7 @@
 // it, killing stops it, and the desktop may refuse a timer.
 #include "toolkit/TimerWindow.h"
 
-#include "tests/toolkit/RunLoop.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 namespace {
 
-using toolkit_tests::runLoopFor;
-using toolkit_tests::runLoopUntil;
+using tests::runFor;
+using tests::runUntil;
 
 TEST(TimerWindow, TicksCarryTheirTimerNumber)
 {
@@ -25,7 +25,7 @@ TEST(TimerWindow, TicksCarryTheirTimerNumber)
     ASSERT_TRUE(window.setTimer(1, 20));
     ASSERT_TRUE(window.setTimer(7, 20));
     const auto ticksOf = [&](int id) { return std::count(ticks.begin(), ticks.end(), id); };
-    EXPECT_TRUE(runLoopUntil([&] { return ticksOf(1) >= 2 && ticksOf(7) >= 2; }));
+    EXPECT_TRUE(runUntil([&] { return ticksOf(1) >= 2 && ticksOf(7) >= 2; }));
     EXPECT_EQ(std::ptrdiff_t(ticks.size()), ticksOf(1) + ticksOf(7));
 }
 
@@ -47,7 +47,7 @@ TEST(TimerWindow, SettingARunningTimerRestartsIt)
         window.setTimer(1, period);
     });
     restarter.start(50);
-    runLoopFor(400);
+    runFor(400);
     restarter.stop();
     for (qint64 early : earlyBy) EXPECT_LE(early, 5) << "a tick came " << early << " ms before its period was up";
 }
@@ -58,11 +58,11 @@ TEST(TimerWindow, KillingATimerStopsItsTicks)
     int ticks = 0;
     window.OnTimer = [&](int) { ++ticks; };
     ASSERT_TRUE(window.setTimer(1, 10));
-    ASSERT_TRUE(runLoopUntil([&] { return ticks > 0; }));
+    ASSERT_TRUE(runUntil([&] { return ticks > 0; }));
     window.killTimer(1);
     EXPECT_FALSE(window.isRunning(1));
     const int before = ticks;
-    runLoopFor(60);
+    runFor(60);
     EXPECT_EQ(before, ticks);
 }
 

@@ -53,7 +53,7 @@ void inLocalFrame(QPainter& painter, const Part& part, const std::function<void(
 
 } // namespace
 
-PartPainter::PartPainter(QPainter& painter) : painter(painter) {}
+PartPainter::PartPainter(QPainter& target) : painter(target) {}
 
 QColor PartPainter::silkscreenColour() { return QColor(234, 236, 224, 236); }
 
