@@ -42,9 +42,9 @@ start_x() {
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 start_openbox() {
-  openbox --sm-disable >/dev/null 2>&1 &
+  openbox --sm-disable >"${TMPDIR:-/tmp}/openbox.log" 2>&1 &
   desktop_pids+=($!)
-  wait_until 20000 wm_running || fail "openbox did not start"
+  wait_until 20000 wm_running || fail "openbox did not start: $(cat "${TMPDIR:-/tmp}/openbox.log")"
 }
 
 # The id of the viewable top-level window with this exact title, waiting up to 10 s for it.

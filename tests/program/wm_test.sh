@@ -11,8 +11,11 @@ readonly TECH_TITLE="Technical Support"
 readonly CARDS_TITLE="MZ-Trio/Quad/Quint Cards installed"
 readonly BUFFER_TITLE="Buffer Enable"
 readonly POPUP_TITLES=("Buffer Enable" "Interrupt Enable" "Resistor pull Up/Down")
-# The Buffer circle's middle, from the Buffer popup's outer corner: both are laid out from the board.
+# The Buffer circle's middle, from the Buffer popup's outer corner: both are laid out from the
+# board, the popup in the main window's client coordinates taken as screen coordinates.
 readonly BUFFER_CIRCLE_FROM_POPUP=(47 211)
+# The main window's menu bar, about; the circle is 25 px high, so a few pixels either way do not matter.
+readonly MENU_BAR_HEIGHT=24
 readonly DISPLAY_NUMBER=$2
 TMPDIR=$(mktemp -d)
 PROGRAM_LOG="$TMPDIR/program.log"
@@ -147,15 +150,16 @@ case_small_screen() {
   done
 }
 
-# Hovers the Buffer circle: its popup opens, and moving into it keeps it open until the pointer leaves.
+# Hovers the Buffer circle (at circle_x circle_y): its popup opens, and moving into it keeps it
+# open until the pointer leaves.
 hold_buffer_until_leave() {
-  local x y
-  read -r x y _ <<<"$(outer_rect "$buffer_id")"
-  xdotool mousemove $((x + BUFFER_CIRCLE_FROM_POPUP[0])) $((y + BUFFER_CIRCLE_FROM_POPUP[1]))
-  "$XWIN" wait "$BUFFER_TITLE" 5000 || fail "hovering the Buffer circle did not open its popup"
-  read -r x y w h <<<"$(outer_rect "$buffer_id")"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2))
-  popup_x=$x popup_y=$y popup_w=$w popup_h=$h
+  xdotool mousemove "$circle_x" "$circle_y"
+  buffer_id=$(window_id "$BUFFER_TITLE") || fail "hovering the Buffer circle did not open its popup"
+  wait_until 3000 has_frame_extents "$buffer_id"
+  read -r popup_x popup_y popup_w popup_h <<<"$(outer_rect "$buffer_id")"
+  xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y + popup_h / 2))
+  sleep 0.3 # the pointer rests inside a moment, as a person's does
+  "$XWIN" wait "$BUFFER_TITLE" 0 || fail "the popup closed while the pointer was inside"
 }
 
 case_leave() {
@@ -163,22 +167,25 @@ case_leave() {
   start_openbox
   start_program
   start_button
+  wait_until 3000 has_frame_extents "$buffer_id"
+  read -r popup_x popup_y _ <<<"$(outer_rect "$buffer_id")"
+  read -r mx my _ <<<"$(client_rect "$main_id")"
+  circle_x=$((mx + popup_x + BUFFER_CIRCLE_FROM_POPUP[0]))
+  circle_y=$((my + MENU_BAR_HEIGHT + popup_y + BUFFER_CIRCLE_FROM_POPUP[1]))
   close_start_windows
   "$XWIN" close "$BUFFER_TITLE"
   "$XWIN" gone "$BUFFER_TITLE" 5000 || fail "the popup did not close"
   # Out through the caption bar.
   hold_buffer_until_leave
-  sleep 0.3 # the pointer rests inside a moment, as a person's does
-  "$XWIN" wait "$BUFFER_TITLE" 0 || fail "the popup closed while the pointer was inside"
   xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y + 3))
+  sleep 0.2
   xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y - 40))
   "$XWIN" gone "$BUFFER_TITLE" 3000 || fail "leaving through the caption bar left the popup open"
   # Out after a drop-down list was opened and dismissed.
   hold_buffer_until_leave
-  local client_top=$((popup_y + popup_h)) 
   read -r cx cy _ <<<"$(client_rect "$buffer_id")"
   xdotool mousemove $((cx + 140)) $((cy + 34)) click 1
-  sleep 0.5
+  sleep 0.5 # the list has no title to wait for
   xdotool key Escape
   sleep 0.3
   "$XWIN" wait "$BUFFER_TITLE" 0 || fail "dismissing the list closed the popup"
