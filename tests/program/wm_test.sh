@@ -105,7 +105,7 @@ case_popup_frame() {
 }
 
 # Without a window manager the main window fills the screen; with one, the popup's frame
-# stands where the same rule puts it, after maximising again too.
+# stands where the same rule puts it.
 case_placement() {
   start_x "$DISPLAY_NUMBER" 1280x1024
   local bare
@@ -117,21 +117,34 @@ case_placement() {
   start_openbox
   buffer_corner
   [ "$corner" = "$bare" ] || fail "under openbox the popup's frame is at $corner, the rule puts it at $bare"
+}
+
+# The board stands centred after the window is restored and maximised again: a popup opened
+# then stands where it stands at start. Each run shows one outcome, so a few runs are made.
+case_recentre() {
+  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_openbox
+  local centred run round
+  buffer_corner
+  centred=$corner
   stop_program
-  start_program
-  close_start_windows
-  local round
-  for round in 1 2 3; do
-    "$XWIN" maximize "$MAIN_TITLE" 0
-    wait_until 5000 sh -c "! xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "the main window was not restored"
-    "$XWIN" maximize "$MAIN_TITLE" 1
-    wait_until 5000 sh -c "xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED_HORZ" || fail "the main window was not maximised"
+  for run in 1 2 3; do
+    start_program
+    close_start_windows
+    for round in 1 2; do
+      "$XWIN" maximize "$MAIN_TITLE" 0
+      wait_until 5000 sh -c "! xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "the main window was not restored"
+      "$XWIN" maximize "$MAIN_TITLE" 1
+      wait_until 5000 sh -c "xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED_HORZ" || fail "the main window was not maximised"
+    done
+    sleep 0.3 # the frame extents follow the maximised state
+    menu_keys alt+s b
+    buffer_id=$(window_id "$BUFFER_TITLE") || fail "the Settings entry did not open \"$BUFFER_TITLE\""
+    wait_until 3000 has_frame_extents "$buffer_id"
+    read -r bx by _ <<<"$(outer_rect "$buffer_id")"
+    [ "$bx $by" = "$centred" ] || fail "run $run: after maximising again the popup's frame is at $bx $by, at start it is at $centred"
+    stop_program
   done
-  menu_keys alt+s b
-  buffer_id=$(window_id "$BUFFER_TITLE") || fail "the Settings entry did not open \"$BUFFER_TITLE\""
-  wait_until 3000 has_frame_extents "$buffer_id"
-  read -r bx by _ <<<"$(outer_rect "$buffer_id")"
-  [ "$bx $by" = "$bare" ] || fail "after maximising again the popup's frame is at $bx $by, the centred board puts it at $bare"
 }
 
 case_small_screen() {
