@@ -1,12 +1,14 @@
 // Program entry: start the application, create the main window, run until it closes.
 #include "template/MainForm.h"
 #include "toolkit/Application.h"
+#include "toolkit/WindowManager.h"
 
 #include <QFont>
 #include <QIcon>
 
 int main(int, char** argv)
 {
+    tk::wm::choosePlatform();
     // The program takes no command line; Qt gets only the program's name.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};

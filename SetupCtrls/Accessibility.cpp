@@ -2,6 +2,7 @@
 #include "SetupCtrls/Accessibility.h"
 
 #include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/ThreeJumper.h"
 
 #include <QAccessibleWidget>
@@ -26,7 +27,8 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
-        s.checked = static_cast<TBoardHighlight*>(widget())->Pinned();
+        const auto* circle = static_cast<TBoardHighlight*>(widget());
+        s.checked = circle->Pinned() && circle->Popup() && circle->Popup()->isVisible();
         return s;
     }
 

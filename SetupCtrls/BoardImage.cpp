@@ -108,27 +108,37 @@ QPoint TBoardImage::centredPosition() const
     return {(outer.width() - width()) / 2, (outer.height() - height()) / 2};
 }
 
-void TBoardImage::prepareForPaint()
+bool TBoardImage::offCentre() const
+{
+    return centerOnForm_ && !designing() && centredPosition() != pos();
+}
+
+void TBoardImage::centreOnForm()
 {
     if (!designPosSaved_) {
         designLeft_ = x();
         designTop_ = y();
         designPosSaved_ = true;
     }
-    if (centerOnForm_ && !designing()) {
-        const QPoint target = centredPosition();
-        if (target.x() != x()) move(target.x(), y());
-        if (target.y() != y()) move(x(), target.y());
-    }
+    if (offCentre()) move(centredPosition());
 }
 
 void TBoardImage::watchWindow()
 {
     QWidget* win = window();
     if (win == watchedWindow_) return;
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    if (watchedWindow_) {
+        watchedWindow_->removeEventFilter(this);
+        disconnect(watchedWindow_, nullptr, this, nullptr);
+    }
     watchedWindow_ = win;
-    if (watchedWindow_ && watchedWindow_ != this) watchedWindow_->installEventFilter(this);
+    if (!watchedWindow_ || watchedWindow_ == this) return;
+    watchedWindow_->installEventFilter(this);
+    // The window manager may change the frame after the resize (maximising, restoring): centre again then.
+    if (auto* form = dynamic_cast<tk::Form*>(watchedWindow_))
+        connect(form, &tk::Form::frameChanged, this, [this] {
+            if (isVisible()) centreOnForm();
+        });
 }
 
 bool TBoardImage::event(QEvent* event)
@@ -138,7 +148,10 @@ bool TBoardImage::event(QEvent* event)
     case QEvent::ParentChange:
     case QEvent::Show:
         watchWindow();
-        if (event->type() == QEvent::Show && window()->isVisible()) prepareForPaint();
+        if (event->type() == QEvent::Show && window()->isVisible()) centreOnForm();
+        break;
+    case QEvent::Resize:
+        if (isVisible() && window()->isVisible()) centreOnForm();
         break;
     default:
         break;
@@ -151,7 +164,7 @@ bool TBoardImage::eventFilter(QObject* watched, QEvent* event)
     // A window that changes size repaints its board: centre before that paint comes.
     if (watched == watchedWindow_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)
         && watchedWindow_->isVisible() && isVisible())
-        prepareForPaint();
+        centreOnForm();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -179,16 +192,8 @@ QImage TBoardImage::surfaceUnder(const QRect& area) const
 
 void TBoardImage::paintEvent(QPaintEvent*)
 {
-    if (!designPosSaved_ || (centerOnForm_ && !designing() && centredPosition() != pos())) {
-        // Moving inside a paint upsets Qt: record now, move right after this paint.
-        const bool firstPaint = !designPosSaved_;
-        if (firstPaint) {
-            designLeft_ = x();
-            designTop_ = y();
-            designPosSaved_ = true;
-        }
-        if (centerOnForm_ && !designing()) QMetaObject::invokeMethod(this, [this] { prepareForPaint(); }, Qt::QueuedConnection);
-    }
+    // Moving inside a paint upsets Qt: a board painted before it was placed is placed right after.
+    if (!designPosSaved_ || offCentre()) QMetaObject::invokeMethod(this, [this] { centreOnForm(); }, Qt::QueuedConnection);
     QPainter painter(this);
     // The background goes first, as the desktop erases before it paints, so the
     // design frame stays visible. Opaque paints skip Qt's erase, so a board grown

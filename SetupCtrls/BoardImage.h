@@ -1,6 +1,6 @@
 // TBoardImage: the panel that shows the card's photograph and holds the
-// highlight circles. It re-centres itself in its window before it paints and
-// records its layout position once, before the first centring.
+// highlight circles. It records its layout position once, before the first
+// centring, and centres itself in its window whenever the window's size or frame changes.
 #pragma once
 
 #include "toolkit/Component.h"
@@ -53,8 +53,6 @@ public:
     int DesignLeft() const { return designLeft_; }
     int DesignTop() const { return designTop_; }
     bool DesignPosSaved() const { return designPosSaved_; }
-    bool Painting() const { return painting_; }
-    bool opaque() const { return opaque_; }
 
     // Where the picture is drawn within the client area.
     QRect destinationRect() const;
@@ -65,8 +63,8 @@ public:
 
     bool handleMessage(tk::MessageEvent& message);
 
-    // The recording and centring that precede every paint.
-    void prepareForPaint();
+    // Records the layout position the first time, then centres the board on its window's outer size.
+    void centreOnForm();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,6 +74,7 @@ protected:
 private:
     void pictureChanged();
     QPoint centredPosition() const;
+    bool offCentre() const;
     const QImage& scaledPicture() const;
     void watchWindow();
 

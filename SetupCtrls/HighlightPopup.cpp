@@ -8,6 +8,7 @@
 #include "toolkit/Anchors.h"
 #include "toolkit/Application.h"
 #include "toolkit/StdCtrls.h"
+#include "toolkit/WindowManager.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -19,16 +20,36 @@ namespace {
 constexpr int kStatusHeight = 19;
 constexpr int kButtonWidth = 58;
 constexpr int kButtonHeight = 25;
+constexpr int kEdgeGap = 6;
 constexpr int kDefaultMemoHeight = 58;
+// The band under the memo that holds the button row, in the client height a panel asks for.
+constexpr int kButtonBandHeight = 32;
+// Memo, button band and status bar of a popup without a panel, in its outer height.
+constexpr int kBarePopupChrome = 64;
+// The buttons' top, up from the client's bottom: status bar and button.
+constexpr int kButtonRise = kStatusHeight + kButtonHeight;
+// The Done button's left, back from the client's right edge.
+constexpr int kDoneButtonInset = kButtonWidth + kEdgeGap;
+// The smallest outer size of a popup, so that caption and buttons fit.
+constexpr int kMinimumOuterWidth = 194;
+constexpr int kMinimumOuterHeight = 122;
+// A popup without a panel opens this far below the board.
+constexpr int kGapBelowBoard = 38;
+// How long to wait for the window manager to tell the frame it will give a new popup.
+constexpr int kFrameAnswerMs = 250;
 
 // Qt tells a window's frame only once the window is shown, but the popup is sized and kept on
-// the screen by its outer size before that; the native window knows its frame as soon as it exists.
-QSize frameExtent(TPopupForm* popup)
+// the screen by its outer size before that: the window manager is asked for the frame it will
+// give it, and without one the native window's own idea of its frame is taken.
+QMargins expectedFrame(TPopupForm* popup)
 {
+    if (tk::wm::onX11() && tk::wm::windowManagerRunning())
+        if (const auto announced = tk::wm::requestFrameExtents(popup, kFrameAnswerMs)) return *announced;
     popup->winId();
-    const QMargins frame = popup->windowHandle() ? popup->windowHandle()->frameMargins() : QMargins();
-    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+    return popup->windowHandle() ? popup->windowHandle()->frameMargins() : QMargins();
 }
+
+QSize extent(const QMargins& frame) { return {frame.left() + frame.right(), frame.top() + frame.bottom()}; }
 } // namespace
 
 void TBoardHighlight::MouseEnter(int relayMarker)
@@ -123,9 +144,7 @@ void TBoardHighlight::ShowPopup()
 {
     if (popup_) {
         if (popup_->isHidden()) pinned_ = false;
-        popup_->show();
-        popup_->raise();
-        popup_->activateWindow();
+        popup_->bringBack();
         return;
     }
     // Another circle of the group (or a window of the same caption and kind) owns it.
@@ -144,7 +163,10 @@ void TBoardHighlight::buildPopup()
     popup->setToolWindow(true);
     popup->setStayOnTop(true);
     pinned_ = false;
-    const QSize frame = frameExtent(popup);
+    // It goes and comes back with the main window and stays above it, not above every program.
+    tk::wm::setTransientFor(popup, window());
+    const QMargins frameMargins = expectedFrame(popup);
+    const QSize frame = extent(frameMargins);
     const auto setOuterSize = [&](int width, int height) {
         popup->setClientSize(width - frame.width(), height - frame.height());
     };
@@ -160,24 +182,30 @@ void TBoardHighlight::buildPopup()
         rememberedTop = radioPanel_->y();
         radioPanel_->move(0, 0);
         radioPanel_->setVisible(true);
-        popup->setClientSize(radioPanel_->width(), radioPanel_->height() + 32 + memoHeight + kStatusHeight);
+        popup->setClientSize(radioPanel_->width(), radioPanel_->height() + kButtonBandHeight + memoHeight + kStatusHeight);
         radioPanel_->setParent(popup->client());
         radioPanel_->move(0, 0);
         radioPanel_->setVisible(true);
         radioPanel_->applyFinalAnchors();
     } else {
-        setOuterSize(194, kDefaultMemoHeight + 64 + kStatusHeight);
+        setOuterSize(kMinimumOuterWidth, kDefaultMemoHeight + kBarePopupChrome + kStatusHeight);
     }
 
     popup->setCaption(popupCaption_);
     const QSize outer = popup->size() + frame;
-    setOuterSize(std::max(194, outer.width()), std::max(122, outer.height()));
+    setOuterSize(std::max(kMinimumOuterWidth, outer.width()), std::max(kMinimumOuterHeight, outer.height()));
     popup->setMinimumSize(popup->size());
     popup->setTag(int(highlightType_));
     placePopup(rememberedLeft, rememberedTop);
     popup->OnClose = [this](tk::Component*) { PopupClosed(); };
     fillPopup(memoHeight);
     fitPopupOnScreen(popup->size() + frame);
+    // A window manager that did not answer in time tells the frame once the popup is mapped: place it again by that.
+    connect(popup, &tk::Form::frameChanged, this, [this, popup, frameMargins, rememberedLeft, rememberedTop] {
+        if (popup != popup_ || popup->frameMargins() == frameMargins) return;
+        placePopup(rememberedLeft, rememberedTop);
+        fitPopupOnScreen(popup->outerSize());
+    }, Qt::SingleShotConnection);
 
     popup->show();
     popup->raise();
@@ -203,7 +231,7 @@ void TBoardHighlight::placePopup(int rememberedLeft, int rememberedTop)
             top = boardTop - (board->DesignTop() - rememberedTop);
         }
     } else {
-        top = boardTop + parent->height() + 38;
+        top = boardTop + parent->height() + kGapBelowBoard;
     }
     // Client coordinates of the main window, taken as screen coordinates as they are.
     popup_->setOuterPos(left, top);
@@ -215,7 +243,7 @@ void TBoardHighlight::fillPopup(int memoHeight)
     QWidget* client = popup->client();
     const int cw = popup->clientWidth();
     const int ch = popup->clientHeight();
-    const int buttonTop = ch - 44;
+    const int buttonTop = ch - kButtonRise;
 
     auto* status = new tk::StatusBar(popup, client);
     status->setName("PopupStatus");
@@ -231,15 +259,15 @@ void TBoardHighlight::fillPopup(int memoHeight)
         tk::setAnchors(button, anchors);
         button->OnClick = [this, action](tk::Component*) { (this->*action)(); };
     };
-    addButton("PreviousButton", "Previous", 6, tk::Anchor::Left | tk::Anchor::Bottom, &TBoardHighlight::PreviousClick);
+    addButton("PreviousButton", "Previous", kEdgeGap, tk::Anchor::Left | tk::Anchor::Bottom, &TBoardHighlight::PreviousClick);
     addButton("NextButton", "Next", (cw - kButtonWidth) / 2, tk::Anchor::Bottom, &TBoardHighlight::NextClick);
-    addButton("DoneButton", "Done", cw - 64, tk::Anchor::Right | tk::Anchor::Bottom, &TBoardHighlight::DoneClick);
+    addButton("DoneButton", "Done", cw - kDoneButtonInset, tk::Anchor::Right | tk::Anchor::Bottom, &TBoardHighlight::DoneClick);
 
     auto* memo = new tk::Memo(popup, client);
     memo->setName("StatusMemo");
     memo->setReadOnly(true);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setGeometry(6, buttonTop - 6 - memoHeight, cw - 12, memoHeight);
+    memo->setGeometry(kEdgeGap, buttonTop - kEdgeGap - memoHeight, cw - 2 * kEdgeGap, memoHeight);
     tk::setAnchors(memo, tk::kAllAnchors);
     if (radioPanel_) memo->setLines(radioPanel_->Lines());
 }

@@ -2,16 +2,43 @@
 #include "SetupCtrls/PopupForm.h"
 
 #include "SetupCtrls/BoardHighlight.h"
+#include "toolkit/WindowManager.h"
 
+#include <QApplication>
 #include <QCursor>
 
-TPopupForm::TPopupForm(tk::Component* owner) : tk::Form(owner) {}
+namespace {
+constexpr int kLeaveWatchMs = 50;
+}
+
+TPopupForm::TPopupForm(tk::Component* owner) : tk::Form(owner)
+{
+    // A caption bar with a close box alone: minimised or maximised, an always-on-top tool window is lost or covers all.
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    leaveWatch_.setInterval(kLeaveWatchMs);
+    connect(&leaveWatch_, &QTimer::timeout, this, &TPopupForm::closeIfLeft);
+}
 
 bool TPopupForm::cursorInside() const
 {
-    const QPoint cursor = QCursor::pos() - frameGeometry().topLeft();
+    const QPoint cursor = QCursor::pos() - outerPos();
     const QSize outer = outerSize();
     return cursor.x() >= 0 && cursor.y() >= 0 && cursor.x() < outer.width() && cursor.y() < outer.height();
+}
+
+bool TPopupForm::cursorOverOwnCircle() const
+{
+    if (!Highlight) return false;
+    for (const TBoardHighlight* circle : Highlight->group())
+        if (circle->isVisible() && circle->rect().contains(circle->mapFromGlobal(QCursor::pos()))) return true;
+    return false;
+}
+
+void TPopupForm::closeIfLeft()
+{
+    // An open drop-down list keeps the pointer to itself; the popup is judged once it is gone.
+    if (!CloseOnLeave || !isVisible() || QApplication::activePopupWidget()) return;
+    if (!cursorInside() && !cursorOverOwnCircle()) close();
 }
 
 void TPopupForm::activationChanged(bool active)
@@ -28,4 +55,17 @@ void TPopupForm::leaveEvent(QEvent* event)
         return;
     }
     tk::Form::leaveEvent(event);
+}
+
+void TPopupForm::showEvent(QShowEvent* event)
+{
+    tk::Form::showEvent(event);
+    // Only where a window manager frames the popup: elsewhere the client's leave event is the whole story.
+    if (tk::wm::onX11() && tk::wm::windowManagerRunning()) leaveWatch_.start();
+}
+
+void TPopupForm::hideEvent(QHideEvent* event)
+{
+    leaveWatch_.stop();
+    tk::Form::hideEvent(event);
 }

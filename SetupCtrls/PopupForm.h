@@ -5,6 +5,7 @@
 #include "toolkit/Form.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace tk { class StatusBar; }
 class TBoardHighlight;
@@ -24,4 +25,14 @@ public:
 protected:
     void activationChanged(bool active) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool cursorOverOwnCircle() const;
+    void closeIfLeft();
+
+    // Qt reports leaving the client area only, and nothing while a drop-down list holds the
+    // pointer; under a window manager the frame lies outside the client, so the pointer is watched.
+    QTimer leaveWatch_;
 };

@@ -13,7 +13,9 @@
 #include "toolkit/TimerWindow.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -29,6 +31,8 @@ constexpr int kCloseWidth = 73, kCloseTop = 105, kCloseHeight = 25;
 // with 8 functions each); a driver that counts more is wrong, and asking it for every card
 // it claims would hold the program for as long as it likes.
 constexpr std::int32_t kMostCards = 256 * 32 * 8;
+// How long the installed-cards window follows the main window to its place at start.
+constexpr int kSettleMs = 2000;
 
 tk::Form* mainForm()
 {
@@ -293,6 +297,27 @@ void TSetupSupporter::insertDisplayPciEntry()
     }
 }
 
+void TSetupSupporter::placeBelowHeader(tk::Form* form)
+{
+    tk::Form* main = mainForm();
+    if (!main) return;
+    // At the left, just below the menu bar and the header line, so that it hides neither. The main
+    // window is still on its way to its maximised place at start: follow it while it settles.
+    const auto place = [form = QPointer<tk::Form>(form), main, header = QPointer<QWidget>(headerLabel_)] {
+        if (!form) return;
+        const int headerBottom = header ? header->geometry().bottom() + 1 : 0;
+        form->move(main->client()->mapToGlobal(QPoint(0, headerBottom)));
+    };
+    place();
+    auto follow = std::make_shared<QMetaObject::Connection>();
+    *follow = QObject::connect(main, &tk::Form::outerGeometryChanged, form, [place, follow, settling = QDeadlineTimer(kSettleMs)] {
+        if (settling.hasExpired())
+            QObject::disconnect(*follow);
+        else
+            place();
+    });
+}
+
 bool TSetupSupporter::buildInstalledCards()
 {
     if (!OnGetCardString) return true;
@@ -303,7 +328,7 @@ bool TSetupSupporter::buildInstalledCards()
     form->setName("PCIForm");
     form->setCaption(cardName() + " Cards installed");
     form->setStayOnTop(true);
-    form->setPosition(tk::Form::Position::Default);
+    placeBelowHeader(form);
     form->show();
     QWidget* client = form->client();
 
@@ -360,10 +385,7 @@ void TSetupSupporter::CloseButtonClick(tk::Component* sender)
 
 void TSetupSupporter::DisplayPCIClick(tk::Component*)
 {
-    if (!pciForm_) return;
-    pciForm_->show();
-    pciForm_->raise();
-    pciForm_->activateWindow();
+    if (pciForm_) pciForm_->bringBack();
 }
 
 void TSetupSupporter::setCalibrating(bool on)

@@ -19,7 +19,7 @@ class QWidget;
 class THelpForm;
 class TTechForm;
 class TPCIForm;
-namespace tk { class Application; class Button; class Label; class TimerWindow; }
+namespace tk { class Application; class Button; class Form; class Label; class TimerWindow; }
 
 // Describes the card with the given index; empty for a card not of the family.
 using TPCIEvent = std::function<QString(tk::Component* sender, std::int32_t cardIndex)>;
@@ -105,6 +105,7 @@ private:
     void buildHelpForm();
     void buildTechForm();
     bool buildInstalledCards();
+    void placeBelowHeader(tk::Form* form);
     void insertDisplayPciEntry();
     bool searchCards();
     void runCalibrationPass();

@@ -10,6 +10,7 @@ SETTINGS_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth libx11-dev xdotool valgrind
+  openbox weston xwayland x11-utils qt6-wayland
   appstream desktop-file-utils dpkg-dev file
 )
 

@@ -35,12 +35,12 @@ void TMainForm::Exit2Click(tk::Component*) { close(); }
 void TMainForm::Howtousethisprogram1Click(tk::Component*)
 {
     // The help window exists from the first idle moment on; before that there is nothing to show.
-    if (SetSup->HelpForm()) SetSup->HelpForm()->setVisible(true);
+    if (SetSup->HelpForm()) SetSup->HelpForm()->bringBack();
 }
 
 void TMainForm::TechnicalSupport1Click(tk::Component*)
 {
-    if (SetSup->TechForm()) SetSup->TechForm()->setVisible(true);
+    if (SetSup->TechForm()) SetSup->TechForm()->bringBack();
 }
 
 void TMainForm::BufferBoxChange(tk::Component*)

@@ -3,6 +3,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
+#include "toolkit/WindowManager.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -19,6 +20,12 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
     resize(320, 240); // a new form's size before anything sizes it
     syncClient();
     if (Application* app = Application::instance()) app->registerForm(this);
+    if (auto* watcher = wm::FrameWatcher::instance())
+        connect(watcher, &wm::FrameWatcher::frameChanged, this, [this](QWidget* window) {
+            if (window != this) return;
+            emit frameChanged();
+            emit outerGeometryChanged();
+        });
 }
 
 Form::~Form()
@@ -66,6 +73,13 @@ void Form::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     syncClient();
+    emit outerGeometryChanged();
+}
+
+void Form::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    emit outerGeometryChanged();
 }
 
 void Form::setClientSize(int width, int height)
@@ -74,11 +88,18 @@ void Form::setClientSize(int width, int height)
     syncClient();
 }
 
-QSize Form::frameExtra() const
+QMargins Form::frameMargins() const
 {
+    if (const auto announced = wm::frameExtents(this)) return *announced;
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
-    return {frame.width() - inner.width(), frame.height() - inner.height()};
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+}
+
+QSize Form::frameExtra() const
+{
+    const QMargins frame = frameMargins();
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 
 QSize Form::outerSize() const
@@ -91,6 +112,28 @@ void Form::setOuterSize(int width, int height)
     const QSize extra = frameExtra();
     resize(width - extra.width(), height - extra.height());
     syncClient();
+}
+
+QPoint Form::outerPos() const
+{
+    const QMargins frame = frameMargins();
+    return geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
+
+void Form::setOuterPos(int left, int top)
+{
+    // Placed by its client area: where a window manager puts a frame for a frame-inclusive
+    // move differs between managers, and the frame is known here.
+    const QMargins frame = frameMargins();
+    setGeometry(QRect(QPoint(left + frame.left(), top + frame.top()), size()));
+}
+
+void Form::bringBack()
+{
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void Form::setStayOnTop(bool on) { setWindowFlag(Qt::WindowStaysOnTopHint, on); }
@@ -134,8 +177,16 @@ void Form::closeEvent(QCloseEvent* event)
     if (app && app->mainForm() == this) app->quit();
 }
 
+void Form::fillWorkAreaWithoutWindowManager()
+{
+    // Maximising is the window manager's business; with none the window takes the work area itself.
+    if (!isMaximized() || !wm::onX11() || wm::windowManagerRunning()) return;
+    if (QScreen* where = screen()) setGeometry(where->availableGeometry());
+}
+
 void Form::showEvent(QShowEvent* event)
 {
+    fillWorkAreaWithoutWindowManager();
     if (!shownOnce_) {
         shownOnce_ = true;
         Application* app = Application::instance();

@@ -43,8 +43,14 @@ public:
     // The whole window with frame, caption bar and menu bar.
     QSize outerSize() const;
     void setOuterSize(int width, int height);
-    QPoint outerPos() const { return frameGeometry().topLeft(); }
-    void setOuterPos(int left, int top) { move(left, top); }
+    QPoint outerPos() const;
+    void setOuterPos(int left, int top);
+
+    // The frame the window manager puts around the window: what it announces, else what Qt knows.
+    QMargins frameMargins() const;
+
+    // Shows the window, restoring it first when the user has minimised it, and brings it to the front.
+    void bringBack();
 
     void setStayOnTop(bool on);
     void setToolWindow(bool on);
@@ -53,6 +59,13 @@ public:
     // Sizes the client area to the extent of its controls, as switching auto-size on and off does.
     void fitToControls();
 
+signals:
+    // The window manager changed the frame around the window (it arrives after the window is mapped).
+    void frameChanged();
+    // The window's place, size or frame changed.
+    void outerGeometryChanged();
+
+public:
     NotifyEvent OnActivate;
     NotifyEvent OnDeactivate;
     NotifyEvent OnClose;
@@ -64,8 +77,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    void fillWorkAreaWithoutWindowManager();
     int menuBarHeight() const;
     void syncClient();
     QSize frameExtra() const;

@@ -1,5 +1,6 @@
 // What a screen reader learns of the self-drawn controls of the main window.
 #include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/ThreeJumper.h"
 #include "template/MainForm.h"
 #include "toolkit/StdCtrls.h"
@@ -25,6 +26,11 @@ TEST(Accessibility, CirclesAreButtonsNamedForTheirOptionAndPressingPins)
 
     EXPECT_TRUE(form.BufferHighlight->Pinned());
     EXPECT_TRUE(circle->state().checked);
+
+    // Checked says that the popup is pinned and shown: once closed, it is not.
+    ASSERT_NE(form.BufferHighlight->Popup(), nullptr);
+    form.BufferHighlight->Popup()->close();
+    EXPECT_FALSE(circle->state().checked);
 }
 
 TEST(Accessibility, JumperNamesItsPositionInWordsAndPressingStepsIt)

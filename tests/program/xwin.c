@@ -7,6 +7,7 @@
  *   xwin close <title>
  *   xwin id    <title>                  prints the window id
  *   xwin menu  <milliseconds>           exit 0 once a menu's window is viewable
+ *   xwin maximize <title> 0|1           asks the window manager to restore or maximise it
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -163,13 +164,29 @@ static int run(Display* dpy, int argc, char** argv)
         XFlush(dpy);
         return 0;
     }
+    if (strcmp(cmd, "maximize") == 0 && argc > 3) {
+        XEvent ev;
+        memset(&ev, 0, sizeof ev);
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = atoi(argv[3]) ? 1 : 0; /* _NET_WM_STATE_ADD or _REMOVE */
+        ev.xclient.data.l[1] = (long)XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        ev.xclient.data.l[2] = (long)XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        ev.xclient.data.l[3] = 1;
+        XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        XFlush(dpy);
+        return 0;
+    }
     return 2;
 }
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE | menu MS\n");
+        fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE | menu MS\n"
+                        "       xwin maximize TITLE 0|1\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(NULL);

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The program on a Wayland session: weston, headless, with XWayland. Without a platform chosen
+# the program must run through XWayland: its windows appear on the X display weston opened. With
+# QT_QPA_PLATFORM=wayland the user's choice holds. Needs SETTINGS, XWIN and FIXTURES.
+# The popups cannot be opened here: headless weston has no input devices, and XWayland hands X
+# clients only the input that comes through the compositor, so synthetic keys and clicks (XTEST)
+# never reach the program. The popups' placement under a window manager is tested under openbox.
+set -uo pipefail
+source "$(dirname "$0")/wm_lib.sh"
+
+readonly MAIN_TITLE="Setup"
+readonly HELP_TITLE="Instructions for Settings utility"
+readonly CARDS_TITLE="MZ-Trio/Quad/Quint Cards installed"
+readonly SCREEN=1024x640
+TMPDIR=$(mktemp -d)
+PROGRAM_LOG="$TMPDIR/program.log"
+program_pid=""
+stop_program() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+  program_pid=""
+}
+trap 'stop_program; stop_desktop; rm -rf "$TMPDIR"' EXIT
+
+start_program() {
+  KELDRV_PCI_DUMP="$FIXTURES/two_cards.dump" "$SETTINGS" >>"$PROGRAM_LOG" 2>&1 &
+  program_pid=$!
+}
+
+# weston opens its X display on the lowest free number and says which in its log.
+export XDG_RUNTIME_DIR="$TMPDIR/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket="wayland-settings-$$"
+weston --backend=headless-backend.so --width=1024 --height=640 --xwayland \
+  --socket="$socket" --idle-time=0 --log="$TMPDIR/weston.log" >/dev/null 2>&1 &
+desktop_pids+=($!)
+wait_until 15000 grep -q 'xserver listening on display' "$TMPDIR/weston.log" || fail "weston did not start XWayland: $(cat "$TMPDIR/weston.log")"
+export DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$TMPDIR/weston.log" | head -1)
+export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
+unset QT_QPA_PLATFORM
+echo "weston's X display: $DISPLAY"
+
+start_program
+for title in "$MAIN_TITLE" "$HELP_TITLE" "$CARDS_TITLE"; do
+  window_id "$title" >/dev/null || fail "\"$title\" did not appear on weston's X display $DISPLAY"
+done
+stop_program
+
+# The user's own choice of platform holds: a native Wayland client shows nothing on the X display.
+QT_QPA_PLATFORM=wayland start_program
+! "$XWIN" wait "$MAIN_TITLE" 5000 2>/dev/null || fail "with QT_QPA_PLATFORM=wayland the program still ran through XWayland"
+kill -0 "$program_pid" 2>/dev/null || fail "the program did not run as a Wayland client: $(cat "$PROGRAM_LOG")"
+echo "PASS: wayland"

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Shared steps of the whole-program tests that need a desktop: an X server of their own,
+# a window manager on it, and waiting for windows and their properties instead of sleeping.
+# Sourced; the caller sets XWIN (the xwin helper) and calls stop_desktop on exit.
+
+desktop_pids=()
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${PROGRAM_LOG:-}" ] && [ -f "$PROGRAM_LOG" ] && sed "s/^/  program: /" "$PROGRAM_LOG" >&2
+  exit 1
+}
+
+stop_desktop() {
+  local pid
+  for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${desktop_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  desktop_pids=()
+}
+
+# Runs a command every 50 ms until it succeeds or the milliseconds run out.
+wait_until() {
+  local ms=$1; shift
+  local tries=$((ms / 50)) i
+  for ((i = 0; i <= tries; i++)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Starts an X server of the given size on display :$1 and makes it this shell's DISPLAY.
+start_x() {
+  local number=$1 size=$2
+  rm -f "/tmp/.X11-unix/X$number" "/tmp/.X$number-lock" 2>/dev/null
+  Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  desktop_pids+=($!)
+  export DISPLAY=":$number"
+  wait_until 10000 xprop -root _NET_NONE || fail "the X server :$number did not start"
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+start_openbox() {
+  openbox --sm-disable >"${TMPDIR:-/tmp}/openbox.log" 2>&1 &
+  desktop_pids+=($!)
+  wait_until 20000 wm_running || fail "openbox did not start: $(cat "${TMPDIR:-/tmp}/openbox.log")"
+}
+
+# The id of the viewable top-level window with this exact title, waiting up to 10 s for it.
+window_id() {
+  "$XWIN" wait "$1" 10000 >/dev/null || return 1
+  "$XWIN" id "$1"
+}
+
+# left top width height of a window's client area on the screen.
+client_rect() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# left right top bottom of the frame the window manager announces for a window (0 0 0 0 without one).
+frame_extents() {
+  local values
+  values=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+  echo "${values:-0 0 0 0}"
+}
+
+# left top width height of a window with its frame.
+outer_rect() {
+  local x y w h l r t b
+  read -r x y w h <<<"$(client_rect "$1")"
+  read -r l r t b <<<"$(frame_extents "$1")"
+  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+}
+
+# Whether the window is mapped (not minimised, not hidden).
+is_viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+is_gone() { ! "$XWIN" wait "$1" 0 >/dev/null 2>&1; }

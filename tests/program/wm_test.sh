@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# Whole-program tests on a desktop: the built program on an X server of its own, under
+# openbox where a window manager matters, driven from outside as a person would.
+#   wm_test.sh <case> <display number>     with SETTINGS, XWIN and FIXTURES set
+set -uo pipefail
+source "$(dirname "$0")/wm_lib.sh"
+
+readonly MAIN_TITLE="Setup"
+readonly HELP_TITLE="Instructions for Settings utility"
+readonly TECH_TITLE="Technical Support"
+readonly CARDS_TITLE="MZ-Trio/Quad/Quint Cards installed"
+readonly BUFFER_TITLE="Buffer Enable"
+readonly POPUP_TITLES=("Buffer Enable" "Interrupt Enable" "Resistor pull Up/Down")
+# The Buffer circle's middle, from the Buffer popup's outer corner: both are laid out from the
+# board, the popup in the main window's client coordinates taken as screen coordinates.
+readonly BUFFER_CIRCLE_FROM_POPUP=(47 211)
+# The main window's menu bar, about; the circle is 25 px high, so a few pixels either way do not matter.
+readonly MENU_BAR_HEIGHT=24
+readonly DISPLAY_NUMBER=$2
+TMPDIR=$(mktemp -d)
+PROGRAM_LOG="$TMPDIR/program.log"
+program_pid=""
+
+stop_program() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+  program_pid=""
+}
+trap 'stop_program; stop_desktop; rm -rf "$TMPDIR"' EXIT
+
+start_program() {
+  KELDRV_PCI_DUMP="$FIXTURES/two_cards.dump" "$SETTINGS" >>"$PROGRAM_LOG" 2>&1 &
+  program_pid=$!
+  main_id=$(window_id "$MAIN_TITLE") || fail "no window \"$MAIN_TITLE\""
+  window_id "$HELP_TITLE" >/dev/null || fail "the help window did not open"
+  window_id "$CARDS_TITLE" >/dev/null || fail "the installed-cards window did not open"
+}
+
+focus() {
+  local id
+  id=$(window_id "$1") || fail "no window \"$1\" to focus"
+  xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  wait_until 3000 has_focus "$id"
+}
+has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
+# Presses the help window's Start: the Buffer popup opens, pinned.
+start_button() {
+  focus "$HELP_TITLE"
+  xdotool key Return
+  buffer_id=$(window_id "$BUFFER_TITLE") || fail "Start did not open \"$BUFFER_TITLE\""
+}
+
+close_start_windows() {
+  "$XWIN" close "$HELP_TITLE" 2>/dev/null
+  "$XWIN" close "$CARDS_TITLE"
+  "$XWIN" gone "$HELP_TITLE" 5000 && "$XWIN" gone "$CARDS_TITLE" 5000 || fail "the start windows did not close"
+}
+
+# Opens a main-menu entry by its keys, e.g. menu_keys alt+s b.
+menu_keys() {
+  focus "$MAIN_TITLE"
+  xdotool key "$1"
+  sleep 0.3 # the menu's own drop-down has no title to wait for
+  xdotool key "$2"
+}
+
+has_frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q =; }
+
+# Sets corner to the top-left corner of the frame of the Buffer popup that Start opens.
+buffer_corner() {
+  start_program
+  start_button
+  if wm_running; then wait_until 3000 has_frame_extents "$buffer_id" || fail "openbox announced no frame for the popup"; fi
+  read -r bx by _ <<<"$(outer_rect "$buffer_id")"
+  corner="$bx $by"
+}
+
+# Motif hints: the functions (close 0x20, minimise 0x08, maximise 0x10) and decorations
+# (minimise 0x20, maximise 0x40) the popup asks for.
+case_popup_frame() {
+  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_openbox
+  start_program
+  start_button
+  local hints functions decorations
+  hints=$(xprop -id "$buffer_id" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ,)
+  read -r _ functions decorations _ <<<"$hints"
+  echo "Motif hints: $hints"
+  ((functions & 0x20)) || fail "the popup asks for no close box ($hints)"
+  ! ((functions & 0x18 || decorations & 0x60)) || fail "the popup asks for minimise or maximise ($hints)"
+  # Transient for the main window: it goes and comes back with it.
+  local transient
+  transient=$(xprop -id "$buffer_id" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
+  [ "$((transient))" = "$main_id" ] || fail "the popup is transient for $transient, not for the main window $main_id"
+  xdotool windowminimize "$main_id"
+  wait_until 5000 is_gone "$BUFFER_TITLE" || fail "the pinned popup stayed when the main window was minimised"
+  xdotool windowactivate "$main_id" 2>/dev/null
+  "$XWIN" wait "$BUFFER_TITLE" 5000 || fail "the pinned popup did not come back with the main window"
+  # openbox keeps its own minimise button whatever the hints say; minimising the popup takes
+  # its main window along, and restoring that brings the popup back.
+  xdotool windowminimize "$buffer_id"
+  wait_until 5000 is_gone "$BUFFER_TITLE" || fail "the popup was not minimised"
+  xdotool windowactivate "$main_id" 2>/dev/null
+  "$XWIN" wait "$BUFFER_TITLE" 5000 || fail "the minimised popup did not come back with the main window"
+}
+
+# Without a window manager the main window fills the screen; with one, the popup's frame
+# stands where the same rule puts it.
+case_placement() {
+  start_x "$DISPLAY_NUMBER" 1280x1024
+  local bare
+  buffer_corner
+  bare=$corner
+  read -r _ _ mw mh <<<"$(client_rect "$main_id")"
+  [ "$mw x $mh" = "1280 x 1024" ] || fail "without a window manager the main window is $mw x $mh, not the screen"
+  stop_program
+  start_openbox
+  buffer_corner
+  [ "$corner" = "$bare" ] || fail "under openbox the popup's frame is at $corner, the rule puts it at $bare"
+}
+
+# The board stands centred after the window is restored and maximised again: a popup opened
+# then stands where it stands at start. Each run shows one outcome, so a few runs are made.
+case_recentre() {
+  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_openbox
+  local centred run round
+  buffer_corner
+  centred=$corner
+  stop_program
+  for run in 1 2 3; do
+    start_program
+    close_start_windows
+    for round in 1 2; do
+      "$XWIN" maximize "$MAIN_TITLE" 0
+      wait_until 5000 sh -c "! xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "the main window was not restored"
+      "$XWIN" maximize "$MAIN_TITLE" 1
+      wait_until 5000 sh -c "xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED_HORZ" || fail "the main window was not maximised"
+    done
+    sleep 0.3 # the frame extents follow the maximised state
+    menu_keys alt+s b
+    buffer_id=$(window_id "$BUFFER_TITLE") || fail "the Settings entry did not open \"$BUFFER_TITLE\""
+    wait_until 3000 has_frame_extents "$buffer_id"
+    read -r bx by _ <<<"$(outer_rect "$buffer_id")"
+    [ "$bx $by" = "$centred" ] || fail "run $run: after maximising again the popup's frame is at $bx $by, at start it is at $centred"
+    stop_program
+  done
+}
+
+case_small_screen() {
+  start_x "$DISPLAY_NUMBER" 640x480
+  start_openbox
+  start_program
+  close_start_windows
+  local keys=(b i r) i id x y w h
+  for i in 0 1 2; do
+    menu_keys alt+s "${keys[$i]}"
+    id=$(window_id "${POPUP_TITLES[$i]}") || fail "no popup \"${POPUP_TITLES[$i]}\""
+    wait_until 3000 has_frame_extents "$id"
+    read -r x y w h <<<"$(outer_rect "$id")"
+    echo "${POPUP_TITLES[$i]}: frame $x $y ${w}x$h"
+    ((x >= 0 && y >= 0 && x + w <= 640 && y + h <= 480)) || fail "\"${POPUP_TITLES[$i]}\"'s frame $x $y ${w}x$h is not wholly on the 640 x 480 screen"
+  done
+}
+
+# Hovers the Buffer circle (at circle_x circle_y): its popup opens, and moving into it keeps it
+# open until the pointer leaves.
+hold_buffer_until_leave() {
+  xdotool mousemove "$circle_x" "$circle_y"
+  buffer_id=$(window_id "$BUFFER_TITLE") || fail "hovering the Buffer circle did not open its popup"
+  wait_until 3000 has_frame_extents "$buffer_id"
+  read -r popup_x popup_y popup_w popup_h <<<"$(outer_rect "$buffer_id")"
+  xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y + popup_h / 2))
+  sleep 0.3 # the pointer rests inside a moment, as a person's does
+  "$XWIN" wait "$BUFFER_TITLE" 0 || fail "the popup closed while the pointer was inside"
+}
+
+case_leave() {
+  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_openbox
+  start_program
+  start_button
+  wait_until 3000 has_frame_extents "$buffer_id"
+  read -r popup_x popup_y _ <<<"$(outer_rect "$buffer_id")"
+  read -r mx my _ <<<"$(client_rect "$main_id")"
+  circle_x=$((mx + popup_x + BUFFER_CIRCLE_FROM_POPUP[0]))
+  circle_y=$((my + MENU_BAR_HEIGHT + popup_y + BUFFER_CIRCLE_FROM_POPUP[1]))
+  close_start_windows
+  "$XWIN" close "$BUFFER_TITLE"
+  "$XWIN" gone "$BUFFER_TITLE" 5000 || fail "the popup did not close"
+  # Out through the caption bar.
+  hold_buffer_until_leave
+  xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y + 3))
+  sleep 0.2
+  xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y - 40))
+  "$XWIN" gone "$BUFFER_TITLE" 3000 || fail "leaving through the caption bar left the popup open"
+  # Out after a drop-down list was opened and dismissed.
+  hold_buffer_until_leave
+  read -r cx cy _ <<<"$(client_rect "$buffer_id")"
+  xdotool mousemove $((cx + 140)) $((cy + 34)) click 1
+  sleep 0.5 # the list has no title to wait for
+  xdotool key Escape
+  sleep 0.3
+  "$XWIN" wait "$BUFFER_TITLE" 0 || fail "dismissing the list closed the popup"
+  xdotool mousemove $((popup_x + popup_w + 60)) $((popup_y + 10))
+  "$XWIN" gone "$BUFFER_TITLE" 3000 || fail "leaving after the drop-down list left the popup open"
+}
+
+case_menus_restore() {
+  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_openbox
+  start_program
+  local entry title keys
+  for entry in "$CARDS_TITLE|alt+f|Return" "$HELP_TITLE|alt+h|o" "$TECH_TITLE|alt+h|t"; do
+    IFS='|' read -r title k1 k2 <<<"$entry"
+    if [ "$title" = "$TECH_TITLE" ]; then
+      menu_keys "$k1" "$k2"
+      window_id "$TECH_TITLE" >/dev/null || fail "Technical Support did not open"
+    fi
+    local id
+    id=$(window_id "$title") || fail "no window \"$title\""
+    xdotool windowminimize "$id"
+    wait_until 5000 sh -c "! xwininfo -id $id | grep -q IsViewable" || fail "\"$title\" was not minimised"
+    menu_keys "$k1" "$k2"
+    wait_until 5000 is_viewable "$id" || fail "the menu entry left \"$title\" minimised"
+  done
+}
+
+case_first_minute() {
+  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_openbox
+  start_program
+  local cards x y mx my
+  cards=$(window_id "$CARDS_TITLE")
+  read -r x y _ <<<"$(outer_rect "$cards")"
+  read -r mx my _ <<<"$(client_rect "$main_id")"
+  echo "installed cards at $x $y, main window's client at $mx $my"
+  [ "$x" = "$mx" ] || fail "the installed-cards window is at x $x, not at the main window's left $mx"
+  # Below the menu bar (about 20 px) and the header line (about 30 px), not far below them.
+  ((y >= my + 45 && y <= my + 90)) || fail "the installed-cards window's top $y is not just below the menu bar and header line (client top $my)"
+}
+
+"case_$1"
+echo "PASS: $1"

@@ -1,0 +1,174 @@
+// The program's dealings with the X11 window manager, on Qt's own X connection.
+#include "toolkit/WindowManager.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <xcb/xproto.h>
+
+#include <cstdlib>
+
+namespace tk::wm {
+
+namespace {
+
+Display* display()
+{
+    if (!onX11()) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+Atom atom(Display* dpy, const char* name) { return XInternAtom(dpy, name, False); }
+
+// The first `count` 32-bit values of a window property, or nothing when it is absent or shorter.
+std::optional<std::vector<long>> cardinals(Display* dpy, Window window, Atom property, Atom type, int count)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, window, property, 0, count, False, type, &actualType, &format, &items, &after, &data) != Success)
+        return std::nullopt;
+    std::optional<std::vector<long>> values;
+    if (data && format == 32 && items >= static_cast<unsigned long>(count)) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values = std::vector<long>(longs, longs + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
+// A window a request about it fails for (gone meanwhile) answers nothing instead of ending the program.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+std::optional<Window> supportingWindow(Display* dpy, Window window)
+{
+    const auto values = cardinals(dpy, window, atom(dpy, "_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 1);
+    if (!values) return std::nullopt;
+    return static_cast<Window>(values->front());
+}
+
+} // namespace
+
+void choosePlatform()
+{
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    if (chosen && *chosen) return;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!wayland || !*wayland) return;
+    // Placing windows, the pointer's screen position and tool windows kept on top need X11's
+    // rules; Wayland desktops offer them through XWayland. Without an X display Qt may still
+    // find one through the compositor, and falls back to Wayland when it cannot.
+    const char* x = std::getenv("DISPLAY");
+    setenv("QT_QPA_PLATFORM", x && *x ? "xcb" : "xcb;wayland", 1);
+}
+
+bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+bool windowManagerRunning()
+{
+    Display* dpy = display();
+    if (!dpy) return false;
+    // The manager's check window names itself too; a stale property left by a manager that is gone does not.
+    const auto check = supportingWindow(dpy, DefaultRootWindow(dpy));
+    if (!check) return false;
+    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    const auto self = supportingWindow(dpy, *check);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return self && *self == *check;
+}
+
+std::optional<QMargins> frameExtents(const QWidget* window)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+    const auto values = cardinals(dpy, window->internalWinId(), atom(dpy, "_NET_FRAME_EXTENTS"), XA_CARDINAL, 4);
+    if (!values) return std::nullopt;
+    const std::vector<long>& v = *values;
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom on the wire
+}
+
+std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs)
+{
+    Display* dpy = display();
+    if (!dpy || !window) return std::nullopt;
+    const Window id = window->winId();
+    if (auto known = frameExtents(window)) return known;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = id;
+    request.xclient.message_type = atom(dpy, "_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    XFlush(dpy);
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (auto answer = frameExtents(window)) return answer;
+        QThread::msleep(5);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
+
+void setTransientFor(QWidget* window, QWidget* owner)
+{
+    if (!window || !owner) return;
+    window->winId();
+    owner->winId();
+    if (window->windowHandle() && owner->windowHandle()) window->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+class FrameWatcher::Filter : public QAbstractNativeEventFilter {
+public:
+    Filter(FrameWatcher* watcher, unsigned long frameAtom) : watcher_(watcher), frameAtom_(frameAtom) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->atom != frameAtom_) return false;
+        const unsigned long window = notify->window;
+        // Qt takes the new extents from this very event after the filter: tell once it has.
+        QMetaObject::invokeMethod(watcher_, [watcher = watcher_, window] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->testAttribute(Qt::WA_WState_Created) && top->internalWinId() == window) emit watcher->frameChanged(top);
+        }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    FrameWatcher* watcher_;
+    unsigned long frameAtom_;
+};
+
+FrameWatcher::FrameWatcher() : QObject(qApp) {}
+
+FrameWatcher* FrameWatcher::instance()
+{
+    static QPointer<FrameWatcher> watcher;
+    Display* dpy = display();
+    if (watcher || !dpy) return watcher;
+    watcher = new FrameWatcher;
+    auto* filter = new Filter(watcher, atom(dpy, "_NET_FRAME_EXTENTS"));
+    qApp->installNativeEventFilter(filter);
+    QObject::connect(watcher, &QObject::destroyed, [filter] {
+        if (qApp) qApp->removeNativeEventFilter(filter);
+        delete filter;
+    });
+    return watcher;
+}
+
+} // namespace tk::wm

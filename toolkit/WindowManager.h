@@ -1,0 +1,51 @@
+// What the program needs to know of the desktop it runs on: which Qt platform to
+// use, whether a window manager runs, the frames it puts around our windows, and
+// the one change Qt does not report: a window's frame extents arriving or changing.
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+#include <optional>
+
+class QWidget;
+
+namespace tk::wm {
+
+// Chooses the X11 platform on a Wayland session (through XWayland) unless the user chose one
+// with QT_QPA_PLATFORM. Call before the application object exists.
+void choosePlatform();
+
+// Whether the program runs on X11 ("xcb"), where the functions below have something to ask.
+bool onX11();
+
+// Whether a window manager announces itself on the screen (_NET_SUPPORTING_WM_CHECK).
+bool windowManagerRunning();
+
+// The frame extents the window manager announces for a top-level window, if it has.
+std::optional<QMargins> frameExtents(const QWidget* window);
+
+// Asks the window manager for the frame it will give a window that is not yet mapped and
+// waits up to timeoutMs for the answer.
+std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs);
+
+// Makes `window` transient for `owner`: it stays above it and is minimised and restored with it.
+void setTransientFor(QWidget* window, QWidget* owner);
+
+// Reports changes of the frame extents of top-level windows as frameChanged(window).
+class FrameWatcher : public QObject {
+    Q_OBJECT
+public:
+    // The one watcher of the application, made on first use; nullptr away from X11.
+    static FrameWatcher* instance();
+
+signals:
+    void frameChanged(QWidget* window);
+
+private:
+    FrameWatcher();
+    class Filter;
+    friend class Filter;
+};
+
+} // namespace tk::wm
