@@ -39,7 +39,7 @@ start_program() {
 focus() {
   local id
   id=$(window_id "$1") || fail "no window \"$1\" to focus"
-  xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
   wait_until 3000 has_focus "$id"
 }
 has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
