@@ -306,16 +306,16 @@ void TSetupSupporter::placeBelowHeader(tk::Form* form)
     const auto place = [form = QPointer<tk::Form>(form), main, header = QPointer<QWidget>(headerLabel_)] {
         if (!form) return;
         const int headerBottom = header ? header->geometry().bottom() + 1 : 0;
-        form->move(main->client()->mapToGlobal(QPoint(0, headerBottom)));
+        const QPoint corner = main->client()->mapToGlobal(QPoint(0, headerBottom));
+        form->setOuterPos(corner.x(), corner.y());
     };
     place();
-    auto follow = std::make_shared<QMetaObject::Connection>();
-    *follow = QObject::connect(main, &tk::Form::outerGeometryChanged, form, [place, follow, settling = QDeadlineTimer(kSettleMs)] {
-        if (settling.hasExpired())
-            QObject::disconnect(*follow);
-        else
-            place();
-    });
+    // Its own frame may come after it is shown, and the place is that of the frame.
+    const auto follow = [place, settling = QDeadlineTimer(kSettleMs)] {
+        if (!settling.hasExpired()) place();
+    };
+    QObject::connect(main, &tk::Form::outerGeometryChanged, form, follow);
+    QObject::connect(form, &tk::Form::frameChanged, form, follow);
 }
 
 bool TSetupSupporter::buildInstalledCards()

@@ -11,9 +11,10 @@ readonly TECH_TITLE="Technical Support"
 readonly CARDS_TITLE="MZ-Trio/Quad/Quint Cards installed"
 readonly BUFFER_TITLE="Buffer Enable"
 readonly POPUP_TITLES=("Buffer Enable" "Interrupt Enable" "Resistor pull Up/Down")
-# The Buffer circle's middle, from the Buffer popup's outer corner: both are laid out from the
-# board, the popup in the main window's client coordinates taken as screen coordinates.
-readonly BUFFER_CIRCLE_FROM_POPUP=(47 211)
+# The board's size and the Buffer circle's middle on it; the board stands centred on the main
+# window's outer size.
+readonly BOARD_SIZE=(662 261)
+readonly BUFFER_CIRCLE_ON_BOARD=(127 17)
 # The main window's menu bar, about; the circle is 25 px high, so a few pixels either way do not matter.
 readonly MENU_BAR_HEIGHT=24
 readonly DISPLAY_NUMBER=$2
@@ -38,7 +39,7 @@ start_program() {
 focus() {
   local id
   id=$(window_id "$1") || fail "no window \"$1\" to focus"
-  xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
   wait_until 3000 has_focus "$id"
 }
 has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
@@ -180,11 +181,11 @@ case_leave() {
   start_openbox
   start_program
   start_button
-  wait_until 3000 has_frame_extents "$buffer_id"
-  read -r popup_x popup_y _ <<<"$(outer_rect "$buffer_id")"
+  local mx my ow oh
   read -r mx my _ <<<"$(client_rect "$main_id")"
-  circle_x=$((mx + popup_x + BUFFER_CIRCLE_FROM_POPUP[0]))
-  circle_y=$((my + MENU_BAR_HEIGHT + popup_y + BUFFER_CIRCLE_FROM_POPUP[1]))
+  read -r _ _ ow oh <<<"$(outer_rect "$main_id")"
+  circle_x=$((mx + (ow - BOARD_SIZE[0]) / 2 + BUFFER_CIRCLE_ON_BOARD[0]))
+  circle_y=$((my + MENU_BAR_HEIGHT + (oh - BOARD_SIZE[1]) / 2 + BUFFER_CIRCLE_ON_BOARD[1]))
   close_start_windows
   "$XWIN" close "$BUFFER_TITLE"
   "$XWIN" gone "$BUFFER_TITLE" 5000 || fail "the popup did not close"
