@@ -39,9 +39,6 @@ class TSetupSupporter : public QObject, public tk::Component {
 public:
     static constexpr int kTimerId = 1;
     static constexpr int kTimerPeriodMs = 100;
-    // The value a layout description leaves unwritten; construction sets true, so a
-    // layout that doesn't mention ChangeButtons gets true.
-    static constexpr bool ChangeButtonsDefault = false;
 
     // The installed-cards set-up's binding of the driver library, by default
     // LLKELDRV::LoadDriver; replaceable so a test can bind a library of its choosing.
@@ -57,6 +54,8 @@ public:
     QString CallHow;
     bool MultiPort = false;
     std::uint8_t Channels = 8;
+    // Declared default false, the value a layout description leaves unwritten; construction sets
+    // true, so a layout that doesn't mention ChangeButtons gets true.
     bool ChangeButtons = true;
     bool bSeries = true;
     TPCIEvent OnGetCardString;

@@ -6,7 +6,6 @@
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
-#include "template/MainForm.h"
 #include "tests/support/MainWindow.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/Application.h"
@@ -18,8 +17,7 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <functional>
-#include <memory>
+#include <vector>
 
 namespace tests::highlight {
 

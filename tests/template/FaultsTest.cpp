@@ -3,10 +3,9 @@
 // the program runs on, and the popups, circles and menu agree afterwards.
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "tests/highlight/HighlightFixtures.h"
-#include "tests/support/TestSupport.h"
 #include "tests/driver/DriverFixtures.h"
 #include "tests/support/MainWindow.h"
+#include "tests/support/TestSupport.h"
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
