@@ -6,6 +6,7 @@
 #include "toolkit/Component.h"
 #include "toolkit/Events.h"
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -30,6 +31,9 @@ public:
     void setCaption(const QString& caption);
     bool Checked() const { return checked_; }
     void setChecked(bool checked);
+    // A key that chooses the entry while its window is active; the menu shows it beside the caption.
+    QKeySequence ShortCut() const;
+    void setShortCut(const QKeySequence& keys);
 
     int count() const { return int(items_.size()); }
     MenuItem* item(int index) const { return items_.at(std::size_t(index)); }
