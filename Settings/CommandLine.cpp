@@ -7,6 +7,7 @@
 #include "toolkit/Application.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 #include <QTextStream>
 
@@ -61,11 +62,16 @@ bool hasDisplay()
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 }
 
+// Qt's notes about the platform it runs on (a missing runtime folder and the like) mean nothing to someone
+// reading the list in a terminal; the driver's own messages go to stderr directly and stay.
+void dropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 // The texts of the installed-cards window, from the main window's own card description, built on Qt's
 // offscreen platform so that no display is needed.
 int listCards(char* argv0)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(dropQtMessages);
     int qtArgc = 1;
     char* qtArgv[] = {argv0, nullptr};
     tk::Application app(qtArgc, qtArgv);

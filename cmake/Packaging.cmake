@@ -25,10 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 get_target_property(settings_driver_dir KELDRV LIBRARY_OUTPUT_DIRECTORY)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${settings_driver_dir})
-# The driver library is private to the program: no shlibs file for others to depend on, and no ldconfig,
-# which knows nothing of a private folder.
+# The driver library is private to the program: no shlibs file for others to depend on. CPack adds an
+# ldconfig call for a library in /usr/lib or one folder below it; the private folder under the multiarch
+# library folder (SETTINGS_PRIVATE_LIBDIR) is deeper, and ldconfig would have nothing to do there anyway.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
 # Qt loads its display plugins at run time, so no library dependency names them: without them no window opens.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The stand-ins for the fonts of the card maker's layout.
@@ -43,5 +43,7 @@ add_custom_command(OUTPUT ${settings_changelog}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/changelog VERBATIM)
 add_custom_target(settings_changelog ALL DEPENDS ${settings_changelog})
 install(FILES data/copyright ${settings_changelog} DESTINATION ${settings_doc_dir})
+install(FILES data/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME ${CPACK_PACKAGE_NAME})
 
 include(CPack)

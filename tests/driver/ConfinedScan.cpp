@@ -1,7 +1,7 @@
 // confined_scan [--hide-bus]: counts the family's cards through the driver library with the PCI
 // configuration ports out of reach: a call of ioperm or iopl kills the process (SIGSYS), so a scan that
-// probes the ports shows as a crash. With --hide-bus the scan runs in a mount namespace of its own where
-// /sys/bus/pci and /proc/bus/pci are empty, as on a machine without the kernel's views of the bus.
+// probes the ports shows as a crash. With --hide-bus the scan runs in a mount namespace of its own without
+// /sys/bus/pci and /proc/bus/pci, as on a machine without the kernel's views of the bus.
 // Prints the count; exits 3 when the confinement cannot be set up.
 #include "KELDRV/KELDRV.h"
 
@@ -57,7 +57,8 @@ bool hideBus()
 {
     if (!enterOwnMountNamespace()) return false;
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return fail("mount --make-rprivate /");
-    for (const char* view : {"/sys/bus/pci", "/proc/bus/pci"}) {
+    // The parents go, so that /sys/bus/pci and /proc/bus/pci are missing rather than empty.
+    for (const char* view : {"/sys/bus", "/proc/bus"}) {
         if (::access(view, F_OK) != 0) continue;
         if (::mount("none", view, "tmpfs", 0, nullptr) != 0) return fail(view);
     }

@@ -30,10 +30,11 @@ lintian --pedantic --display-info --fail-on error,warning "$deb" || fail "lintia
 
 contents=$scratch/contents
 dpkg-deb -x "$deb" "$contents" || fail "dpkg-deb cannot unpack the package"
-for file in usr/bin/Settings usr/bin/mz-settings usr/lib/mz-settings/libKELDRV.so \
+for file in usr/bin/Settings usr/bin/mz-settings usr/lib/*/mz-settings/libKELDRV.so \
             usr/share/man/man1/Settings.1.gz usr/share/man/man1/mz-settings.1.gz \
             usr/share/doc/mz-settings/copyright usr/share/doc/mz-settings/changelog.Debian.gz; do
-    [ -e "$contents/$file" ] || fail "the package lacks /$file"
+    # shellcheck disable=SC2086 # the library's folder is found by its pattern
+    [ -e "$(echo $contents/$file)" ] || fail "the package lacks /$file"
 done
 control=$scratch/control
 dpkg-deb -e "$deb" "$control" || fail "dpkg-deb cannot read the control files"

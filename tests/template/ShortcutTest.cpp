@@ -13,6 +13,7 @@ namespace {
 TEST_F(MainWindow, CtrlQAndF1ChooseExitAndHowToUseWithTheirCaptionsUnchanged)
 {
     showAndSetUpPastTheHelp();
+    main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     EXPECT_EQ(main.Exit2->Caption(), "&Exit");
     EXPECT_EQ(main.Howtousethisprogram1->Caption(), "H&ow to use this program");
@@ -26,6 +27,7 @@ TEST_F(MainWindow, CtrlQAndF1ChooseExitAndHowToUseWithTheirCaptionsUnchanged)
     EXPECT_TRUE(supporter_tests::runLoopUntil([&] { return help->isVisible(); })) << "F1 did not show the help";
 
     help->close();
+    main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(supporter_tests::runLoopUntil([&] { return !main.isVisible(); })) << "Ctrl+Q did not close the window";
