@@ -57,10 +57,10 @@ void onPciDebug(char*, ...) {}
 // would parse a huge one on the caller's (user-interface) thread.
 constexpr off_t kLargestDump = 4 * 1024 * 1024;
 
-// An open descriptor, closed when it goes.
+// An open descriptor, closed when it goes, or the error that kept it from opening.
 class OpenFile {
 public:
-    explicit OpenFile(int fd) : fd_(fd) {}
+    explicit OpenFile(int fd) : fd_(fd), error_(fd < 0 ? errno : 0) {}
     ~OpenFile()
     {
         if (fd_ >= 0) ::close(fd_);
@@ -68,9 +68,11 @@ public:
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     int fd() const { return fd_; }
+    int error() const { return error_; }
 
 private:
     int fd_;
+    int error_;
 };
 
 void refuseDump(const std::string& dumpFile, const char* why)
@@ -84,7 +86,7 @@ void refuseDump(const std::string& dumpFile, const char* why)
 std::optional<std::string> checkedDumpName(const std::string& dumpFile, const OpenFile& file)
 {
     if (file.fd() < 0) {
-        refuseDump(dumpFile, (std::string("cannot be opened: ") + std::strerror(errno)).c_str());
+        refuseDump(dumpFile, (std::string("cannot be opened: ") + std::strerror(file.error())).c_str());
         return std::nullopt;
     }
     struct stat status {};
