@@ -4,11 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <dlfcn.h>
-#endif
 
 namespace LLKELDRV {
 namespace {
@@ -17,16 +13,8 @@ std::array<void*, EntryCount> entries{};
 bool driverLoaded = false;
 std::size_t lookupCount = 0;
 
-#ifdef _WIN32
-void* openLibrary(const char* library) { return reinterpret_cast<void*>(LoadLibraryA(library)); }
-void* lookUp(void* handle, const char* name)
-{
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
-}
-#else
 void* openLibrary(const char* library) { return dlopen(library, RTLD_NOW | RTLD_LOCAL); }
 void* lookUp(void* handle, const char* name) { return dlsym(handle, name); }
-#endif
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The run-time binding of the driver library: loads it by file name and looks its 33 operations up by name.
 #pragma once
 
-#include "linuxdriver/KELDRV.h"
+#include "KELDRV/KELDRV.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,11 +19,7 @@
 
 namespace LLKELDRV {
 
-#ifdef _WIN32
-inline constexpr const char* DriverFileName = "KELDRV.dll";
-#else
 inline constexpr const char* DriverFileName = "libKELDRV.so";
-#endif
 
 // An entry of the table, numbered from 0 in look-up order.
 enum class Entry : std::size_t {

@@ -358,24 +358,30 @@ bool TSetupSupporter::buildInstalledCards()
     return searchCards();
 }
 
-bool TSetupSupporter::searchCards()
+QStringList TSetupSupporter::installedCardTexts()
 {
     loadDriver();
-    bool found = false;
+    QStringList texts;
     // Without a GetNumCards entry there is nothing to ask: no card.
     const std::int32_t count = std::min(LLKELDRV::CallGetNumCards().value_or(0), kMostCards);
-    tk::Memo* memo = pciForm_->PCIMemo;
-    if (count > 0) {
-        memo->clear();
-        for (std::int32_t index = 0; index < count; ++index) {
-            const QString text = OnGetCardString(this, index);
-            if (text.isEmpty()) continue;
-            memo->addLine(QString(text).replace(kCrLf, "\n"));
-            found = true;
-        }
+    for (std::int32_t index = 0; index < count && OnGetCardString; ++index) {
+        const QString text = OnGetCardString(this, index);
+        if (!text.isEmpty()) texts.append(text);
     }
-    if (!found) memo->setPlainText("No Card Found");
-    return found;
+    return texts;
+}
+
+bool TSetupSupporter::searchCards()
+{
+    const QStringList texts = installedCardTexts();
+    tk::Memo* memo = pciForm_->PCIMemo;
+    if (texts.isEmpty()) {
+        memo->setPlainText(NoCardFound);
+        return false;
+    }
+    memo->clear();
+    for (const QString& text : texts) memo->addLine(QString(text).replace(kCrLf, "\n"));
+    return true;
 }
 
 void TSetupSupporter::CloseButtonClick(tk::Component* sender)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,6 +89,12 @@ public:
     void SetChannelText(int channel, const QString& text);
     void RestoreButtons();
     bool timerRunning() const;
+
+    // Binds the driver library and asks OnGetCardString for every card the driver counts: the texts of
+    // the family's cards, in card index order. The installed-cards window and the command line show these.
+    QStringList installedCardTexts();
+    // What the installed-cards window reads when installedCardTexts() is empty.
+    static inline const QString NoCardFound = QStringLiteral("No Card Found");
 
     QString cardName() const;
     QString seriesSuffix() const;

@@ -1,20 +1,11 @@
-# What `cmake --install` puts where: the program, its driver library, the desktop entry, the icons and the
-# AppStream metadata, laid out as a native Linux program under the prefix.
-include(GNUInstallDirs)
-
-# The desktop entry, the icons and the AppStream metadata all go by this one id; the window names it too.
-set(SETTINGS_APP_ID com.quorin.MZSettings)
+# What `cmake --install` puts where: the program, its driver library, the desktop entry, the icons, the
+# AppStream metadata and the manual pages, laid out as a native Linux program under the prefix.
 
 # The driver library is the program's own: unversioned, no headers installed, of no use to any other program.
-# So it goes in a private folder rather than the shared library folder, where an unversioned libKELDRV.so could
-# clash with a driver installed from elsewhere. The same folder under every prefix keeps the program's RUNPATH
-# one relative path.
-set(SETTINGS_PRIVATE_LIBDIR lib/settings)
-file(RELATIVE_PATH settings_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${SETTINGS_PRIVATE_LIBDIR})
-# The loader binds QueryCardInfo at start through this RUNPATH, and the program's own dlopen("libKELDRV.so")
-# searches the same RUNPATH, because that call is made from the executable.
-set_target_properties(Settings PROPERTIES INSTALL_RPATH "$ORIGIN/${settings_bin_to_lib}")
-
+# So it goes in a private folder (SETTINGS_PRIVATE_LIBDIR, where the build tree keeps it too) rather than the
+# shared library folder, where an unversioned libKELDRV.so could clash with a driver installed from elsewhere.
+# The loader binds QueryCardInfo at start through the program's RUNPATH, and the program's own
+# dlopen("libKELDRV.so") searches the same RUNPATH, because that call is made from the executable.
 install(TARGETS Settings RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS KELDRV LIBRARY DESTINATION ${SETTINGS_PRIVATE_LIBDIR})
 
@@ -26,6 +17,18 @@ install(FILES ${CMAKE_BINARY_DIR}/install/mz-settings DESTINATION ${CMAKE_INSTAL
 install(FILES data/${SETTINGS_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/${SETTINGS_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY data/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# One page serves both names; man compresses nothing itself, Debian wants the pages compressed.
+find_program(SETTINGS_GZIP gzip REQUIRED)
+set(settings_man_page ${CMAKE_BINARY_DIR}/install/Settings.1.gz)
+add_custom_command(OUTPUT ${settings_man_page}
+  COMMAND sh -c "\"$1\" -9n -c \"$2\" > \"$3\"" sh ${SETTINGS_GZIP} ${CMAKE_SOURCE_DIR}/data/Settings.1
+          ${settings_man_page}
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/Settings.1 VERBATIM)
+add_custom_target(settings_man_page ALL DEPENDS ${settings_man_page})
+file(CREATE_LINK Settings.1.gz ${CMAKE_BINARY_DIR}/install/mz-settings.1.gz SYMBOLIC)
+install(FILES ${settings_man_page} ${CMAKE_BINARY_DIR}/install/mz-settings.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The program carries its window icon itself, so that the window shows it in the build tree as well, and
 # wherever the desktop has not picked up the installed icons.

@@ -1,5 +1,5 @@
 // The exported operations of the driver library, on top of the card table and /dev/port.
-#include "KELDRV.h"
+#include "KELDRV/KELDRV.h"
 
 #include "CardTable.h"
 #include "PortIo.h"

@@ -1,7 +1,7 @@
 // Bus scan through libpci, with libpci's errors turned into an empty result instead of exit().
 #include "PciScan.h"
 
-#include "CardIds.h"
+#include "KELDRV/CardIds.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,19 +53,64 @@ void onPciWarning(char* format, ...)
 
 void onPciDebug(char*, ...) {}
 
-// libpci takes a directory for an empty dump; a dump that cannot be read should say so instead.
-bool dumpIsReadable(const std::string& dumpFile)
-{
-    const int fd = ::open(dumpFile.c_str(), O_RDONLY | O_CLOEXEC);
-    int error = errno;
-    struct stat status {};
-    if (fd >= 0) {
-        error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
-        ::close(fd);
+// A dump larger than this is refused unread: a full bus dumps to far less than a megabyte, and libpci
+// would parse a huge one on the caller's (user-interface) thread.
+constexpr off_t kLargestDump = 4 * 1024 * 1024;
+
+// An open descriptor, closed when it goes, or the error that kept it from opening.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd), error_(fd < 0 ? errno : 0) {}
+    ~OpenFile()
+    {
+        if (fd_ >= 0) ::close(fd_);
     }
-    if (error == 0) return true;
-    std::fprintf(stderr, "KELDRV: cannot read the bus dump %s: %s\n", dumpFile.c_str(), std::strerror(error));
-    return false;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    int error_;
+};
+
+void refuseDump(const std::string& dumpFile, const char* why)
+{
+    std::fprintf(stderr, "KELDRV: the bus dump %s %s; no cards read from it\n", dumpFile.c_str(), why);
+}
+
+// Only a regular file of at most kLargestDump bytes is a dump. It is opened without blocking, so that a
+// FIFO or a device named by mistake cannot hold the program in open(). Returns the name under which libpci
+// reads the very file checked (its descriptor, while /proc shows it), or nothing for a refused dump.
+std::optional<std::string> checkedDumpName(const std::string& dumpFile, const OpenFile& file)
+{
+    if (file.fd() < 0) {
+        refuseDump(dumpFile, (std::string("cannot be opened: ") + std::strerror(file.error())).c_str());
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        refuseDump(dumpFile, "is not a regular file");
+        return std::nullopt;
+    }
+    if (status.st_size > kLargestDump) {
+        refuseDump(dumpFile, "is larger than 4 MiB");
+        return std::nullopt;
+    }
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(file.fd());
+    return ::access(byDescriptor.c_str(), R_OK) == 0 ? byDescriptor : dumpFile;
+}
+
+// libpci's automatic choice falls back to probing the PCI configuration ports (ioperm) where the kernel's
+// views of the bus are missing; as root on real hardware that touches the bus. So only the kernel's views
+// are used: sysfs, else procfs, else none.
+std::optional<int> kernelAccessMethod()
+{
+    if (::access("/sys/bus/pci/devices", R_OK | X_OK) == 0) return PCI_ACCESS_SYS_BUS_PCI;
+    if (::access("/proc/bus/pci/devices", R_OK) == 0) return PCI_ACCESS_PROC_BUS_PCI;
+    std::fputs("KELDRV: neither /sys/bus/pci nor /proc/bus/pci can be read; no cards\n", stderr);
+    return std::nullopt;
 }
 
 bool isFamilyDevice(const pci_dev* device)
@@ -130,15 +176,21 @@ bool collectFamilyCards(pci_access* access, std::vector<PciCard>* cards)
 std::vector<PciCard> scanFamilyCards(const std::string& dumpFile)
 {
     std::vector<PciCard> cards;
-    if (!dumpFile.empty() && !dumpIsReadable(dumpFile)) return cards;
+    const OpenFile dump(dumpFile.empty() ? -1 : ::open(dumpFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    std::optional<std::string> dumpName;
+    std::optional<int> method;
+    if (dumpFile.empty()) {
+        method = kernelAccessMethod();
+    } else if ((dumpName = checkedDumpName(dumpFile, dump))) {
+        method = PCI_ACCESS_DUMP;
+    }
+    if (!method) return cards;
     pci_access* access = pci_alloc();
     access->error = onPciError;
     access->warning = onPciWarning;
     access->debug = onPciDebug;
-    if (!dumpFile.empty()) {
-        access->method = PCI_ACCESS_DUMP;
-        pci_set_param(access, const_cast<char*>("dump.name"), const_cast<char*>(dumpFile.c_str()));
-    }
+    access->method = unsigned(*method);
+    if (dumpName) pci_set_param(access, const_cast<char*>("dump.name"), const_cast<char*>(dumpName->c_str()));
     if (!collectFamilyCards(access, &cards)) cards.clear();
     pci_cleanup(access);
     std::sort(cards.begin(), cards.end(), comesBefore);

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Sourced by the scripts that build; safe to run again. Scripts that need more call
-# install_missing_packages with their own list.
+# install_missing_packages with their own list. SETTINGS_DEPS=run before sourcing installs
+# only what building and running the program needs (scripts/run.sh).
 set -euo pipefail
 
-SETTINGS_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev libjpeg62-turbo-dev libpci-dev
-  libgtest-dev libbenchmark-dev
+# Building and running the program, nothing more.
+SETTINGS_RUN_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev libpci-dev
   fonts-liberation fonts-dejavu-core
+)
+
+# Everything the tests and benchmarks need besides.
+SETTINGS_PACKAGES=(
+  "${SETTINGS_RUN_PACKAGES[@]}"
+  build-essential
+  libgtest-dev libbenchmark-dev
   xvfb xauth libx11-dev xdotool valgrind
   openbox weston xwayland x11-utils qt6-wayland
-  appstream desktop-file-utils dpkg-dev file
+  appstream desktop-file-utils dpkg-dev file lintian man-db
 )
 
 # Prints those of the named packages that are not installed.
@@ -39,4 +47,8 @@ install_missing_packages() {
   apt-get install -y -qq --no-install-recommends $missing
 }
 
-install_missing_packages "${SETTINGS_PACKAGES[@]}"
+if [ "${SETTINGS_DEPS:-all}" = run ]; then
+  install_missing_packages "${SETTINGS_RUN_PACKAGES[@]}"
+else
+  install_missing_packages "${SETTINGS_PACKAGES[@]}"
+fi

@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Builds the program and runs it on the current display.
+# Builds the program (release, without the tests, benchmarks and tools) and runs it on the current display.
+# Arguments go to the program: bash scripts/run.sh --list-cards
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/deps.sh
-cmake --preset release >/dev/null
+SETTINGS_DEPS=run . scripts/deps.sh
+cmake --preset release -DBUILD_TESTING=OFF >/dev/null
 cmake --build --preset release --target Settings
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: DISPLAY and WAYLAND_DISPLAY are both unset, so the window has nowhere to open." >&2
-  echo "Run it on a virtual screen instead:  xvfb-run -a -s '-screen 0 1280x1024x24' build/release/bin/Settings" >&2
-  exit 2
-fi
-exec build/release/bin/Settings
+# Without a display the program says so itself, and how to run it instead.
+exec build/release/bin/Settings "$@"

@@ -2,11 +2,11 @@
 // and jumper drawing in step, and describing an installed card.
 #include "template/MainForm.h"
 
+#include "KELDRV/CardIds.h"
 #include "KELDRV/KELDRV.h"
 #include "SetupCtrls/SetupForms.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "linuxdriver/CardIds.h"
 #include "toolkit/Application.h"
 #include "toolkit/StdCtrls.h"
 

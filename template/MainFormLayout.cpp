@@ -149,8 +149,10 @@ void TMainForm::loadLayout()
     MainMenu1 = named(new tk::MainMenu(this), "MainMenu1");
     File1 = menuItem(this, "File1", "&File");
     Exit2 = menuItem(this, "Exit2", "&Exit");
+    Exit2->setShortCut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     Help1 = menuItem(this, "Help1", "&Help");
     Howtousethisprogram1 = menuItem(this, "Howtousethisprogram1", "H&ow to use this program");
+    Howtousethisprogram1->setShortCut(QKeySequence(Qt::Key_F1));
     TechnicalSupport1 = menuItem(this, "TechnicalSupport1", "&Technical Support");
     MainMenu1->add(File1);
     File1->add(Exit2);

@@ -55,6 +55,10 @@ void MenuItem::setCaption(const QString& caption)
     if (submenu_) submenu_->setTitle(caption);
 }
 
+QKeySequence MenuItem::ShortCut() const { return action_->shortcut(); }
+
+void MenuItem::setShortCut(const QKeySequence& keys) { action_->setShortcut(keys); }
+
 void MenuItem::setChecked(bool checked)
 {
     checked_ = checked;

@@ -6,6 +6,7 @@
 #include "toolkit/Component.h"
 #include "toolkit/Events.h"
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -51,6 +52,9 @@ public:
     void setCaption(const QString& caption);
     bool checked() const { return checked_; }
     void setChecked(bool checked);
+    // A key that chooses the entry while its window is active; the menu shows it beside the caption.
+    QKeySequence ShortCut() const;
+    void setShortCut(const QKeySequence& keys);
 
     void insert(int index, MenuItem* item);
     void add(MenuItem* item) { insert(count(), item); }

@@ -13,7 +13,9 @@ rm -rf "$prefix"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install" >&2; exit 1; }
 prefix=$(readlink -f "$prefix")
 
-for file in bin/Settings lib/settings/libKELDRV.so \
+# The private library folder is lib/ or, under /usr, the multiarch library folder.
+libdir=$(cd "$prefix" && ls -d lib/mz-settings lib/*/mz-settings 2>/dev/null | head -n 1)
+for file in bin/Settings "$libdir/libKELDRV.so" share/man/man1/Settings.1.gz \
             share/applications/$id.desktop share/metainfo/$id.metainfo.xml; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
@@ -34,9 +36,9 @@ done
 # The loader must find the driver library in the prefix by the program's own RUNPATH, relative to the
 # program, not through the build folder or the environment.
 runpath=$(readelf -d "$prefix/bin/Settings" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-[ "$runpath" = '$ORIGIN/../lib/settings' ] || fail "RUNPATH is '$runpath'"
+[ "$runpath" = "\$ORIGIN/../$libdir" ] || fail "RUNPATH is '$runpath'"
 driver=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/Settings" | awk '$1 == "libKELDRV.so" { print $3 }')
-[ -n "$driver" ] && [ "$(readlink -f "$driver")" = "$prefix/lib/settings/libKELDRV.so" ] || fail "ldd finds libKELDRV.so at '$driver'"
+[ -n "$driver" ] && [ "$(readlink -f "$driver")" = "$prefix/$libdir/libKELDRV.so" ] || fail "ldd finds libKELDRV.so at '$driver'"
 
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml

@@ -1,7 +1,7 @@
 // The main window's card description: model name and base address from the
 // driver's QueryCardInfo, and an empty text for a failure or a foreign card.
-#include "linuxdriver/CardIds.h"
-#include "linuxdriver/KELDRV.h"
+#include "KELDRV/CardIds.h"
+#include "KELDRV/KELDRV.h"
 #include "tests/driver/DriverFixtures.h"
 #include "tests/support/MainWindow.h"
 #include "toolkit/StdCtrls.h"

@@ -1,8 +1,8 @@
 // The installed-cards part of the set-up on the real main window, with the driver
 // library reading fixture dumps: the File-menu entry, the window and the search.
+#include "KELDRV/CardIds.h"
+#include "KELDRV/KELDRV.h"
 #include "KELDRV/LLKELDRV.h"
-#include "linuxdriver/CardIds.h"
-#include "linuxdriver/KELDRV.h"
 #include "tests/driver/DriverFixtures.h"
 #include "tests/support/MainWindow.h"
 #include "toolkit/Menu.h"

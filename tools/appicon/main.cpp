@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* IconName = "com.quorin.MZSettings";
+constexpr const char* IconName = SETTINGS_APP_ID;
 constexpr int Sizes[] = {16, 32, 48, 64, 128, 256};
 
 } // namespace
