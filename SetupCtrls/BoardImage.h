@@ -60,8 +60,9 @@ public:
     QRect destinationRect() const;
     // The answer to the auto-size question: always true, with the size the picture asks for.
     bool CanAutoSize(int& newWidth, int& newHeight) const;
-    // What the board image itself shows under `rect`: background and picture, without its circles.
-    QImage surfaceUnder(const QRect& rect) const;
+    // What the board image itself shows under `rect`: background and picture, without its circles,
+    // in the device pixels of a screen of the given ratio (the image carries that ratio).
+    QImage surfaceUnder(const QRect& rect, qreal deviceRatio = 1.0) const;
 
     bool handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) override;
 
@@ -76,7 +77,7 @@ protected:
 private:
     void pictureChanged();
     QPoint centredPosition() const;
-    const QImage& scaledPicture() const;
+    const QImage& scaledPicture(qreal deviceRatio) const;
     void watchWindow();
 
     tk::Picture picture_;

@@ -4,6 +4,7 @@
 #include "SetupCtrls/BoardHighlight.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 
 TPopupForm::TPopupForm(tk::Component* owner) : tk::Form(owner) {}
 
@@ -28,4 +29,11 @@ void TPopupForm::leaveEvent(QEvent* event)
         return;
     }
     tk::Form::leaveEvent(event);
+}
+
+void TPopupForm::keyPressEvent(QKeyEvent* event)
+{
+    // Keys that no control of the popup took: the circle that built it knows what they do.
+    if (Highlight && Highlight->PopupKeyPress(event)) return;
+    tk::Form::keyPressEvent(event);
 }

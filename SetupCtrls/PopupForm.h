@@ -24,4 +24,5 @@ public:
 protected:
     void activationChanged(bool active) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
