@@ -54,6 +54,8 @@ public:
     void setHighDensityJpeg(const QByteArray& data, int ratio);
     bool hasHighDensity() const { return !highDensityJpeg_.isEmpty(); }
     int highDensityRatio() const { return highDensityRatio_; }
+    // Whether the high-density version has been decoded (or tried) yet.
+    bool highDensityDecoded() const { return highDensityTried_; }
     // What to draw on a screen of the given device pixel ratio: above 1, the high-density
     // version when there is one that decodes; otherwise image().
     const QImage& imageForRatio(qreal deviceRatio) const;
