@@ -10,6 +10,7 @@ SETTINGS_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth libx11-dev xdotool valgrind
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   appstream desktop-file-utils dpkg-dev file
 )
 
