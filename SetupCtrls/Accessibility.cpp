@@ -6,6 +6,7 @@
 #include "SetupCtrls/ThreeJumper.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 
 namespace {
 
@@ -16,9 +17,14 @@ public:
     QString text(QAccessible::Text t) const override
     {
         auto* circle = static_cast<TBoardHighlight*>(widget());
+        // The layout may tell the circles of one group apart by the jumpers they lie on.
         switch (t) {
-        case QAccessible::Name: return circle->PopupCaption();
-        case QAccessible::Description: return QStringLiteral("Shows this option's settings; pressing it keeps them open.");
+        case QAccessible::Name:
+            return circle->accessibleName().isEmpty() ? circle->PopupCaption() : circle->accessibleName();
+        case QAccessible::Description:
+            return circle->accessibleDescription().isEmpty()
+                       ? QStringLiteral("Shows this option's settings; pressing it keeps them open.")
+                       : circle->accessibleDescription();
         default: return QAccessibleWidget::text(t);
         }
     }
@@ -85,4 +91,12 @@ QString jumperPositionInWords(const TThreeJumper& jumper)
     case jsOpen:
     default: return QStringLiteral("No jumper fitted");
     }
+}
+
+void labelForScreenReaders(QWidget* control, const QString& label)
+{
+    auto* buddy = new QLabel(label, control->parentWidget());
+    buddy->setObjectName(control->objectName() + QStringLiteral("ScreenReaderLabel"));
+    buddy->setBuddy(control);
+    buddy->setVisible(false);
 }

@@ -1,9 +1,11 @@
 // Screen-reader support for the controls that draw themselves: each highlight
-// circle is a button named for its option, each jumper drawing a button named
-// for its position in words.
+// circle is a button named for its option (or as its layout names it), each
+// jumper drawing a button named for its position in words; and labels that a
+// screen reader reads out for controls that show none.
 #pragma once
 
 class QString;
+class QWidget;
 class TThreeJumper;
 
 // Installs the accessibility factory once; the controls call it as they are made.
@@ -11,3 +13,8 @@ void installSetupAccessibility();
 
 // The jumper's position as a screen reader says it.
 QString jumperPositionInWords(const TThreeJumper& jumper);
+
+// Gives `control` a label that only a screen reader finds: a hidden label beside it whose
+// buddy it is. A drop-down list on Linux is named by its current item and labelled by its
+// buddy labels, whatever name the control itself is given.
+void labelForScreenReaders(QWidget* control, const QString& label);

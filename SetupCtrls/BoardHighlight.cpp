@@ -5,6 +5,7 @@
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
+#include "SetupCtrls/Rounding.h"
 #include "toolkit/MessageBox.h"
 
 #include <QMouseEvent>
@@ -41,7 +42,13 @@ bool isIdentifier(const QString& text)
     return true;
 }
 
-int roundHalfEven(double value) { return int(std::nearbyint(value)); }
+// The tint's shape, in radii normalised to the inscribed ellipse (1 at its edge): a faint
+// interior out to 0.77, then a ring whose strength peaks at 0.875 and falls off linearly,
+// reaching the interior's strength at 0.77 and nothing at the edge.
+constexpr float kInteriorRadiusSquared = 0.5929f; // 0.77 squared
+constexpr float kInteriorStrength = 0.16f;
+constexpr float kRingPeakRadius = 0.875f;
+constexpr float kRingFalloff = 8.0f; // per unit of radius: 1 at the peak, 0 at the edge
 
 } // namespace
 
@@ -49,6 +56,8 @@ TBoardHighlight::TBoardHighlight(tk::Component* owner, QWidget* parent) : QWidge
 {
     installSetupAccessibility();
     resize(65, 65);
+    // Tab and the arrow keys reach the circles; a mouse click leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(false);
     // The stored kind starts as options, so this assignment loads the settings row.
     setHighlightType(htSettings);
@@ -119,10 +128,10 @@ void TBoardHighlight::TintCircle(QImage& image, float strength, tk::TColor color
             if (d >= 1.0f) continue;
             float a;
             bool white = false;
-            if (d < 0.5929f) {
-                a = 0.16f; // the interior is never doubled
+            if (d < kInteriorRadiusSquared) {
+                a = kInteriorStrength; // the interior is never doubled
             } else {
-                a = 1.0f - 8.0f * std::fabs(std::sqrt(d) - 0.875f);
+                a = 1.0f - kRingFalloff * std::fabs(std::sqrt(d) - kRingPeakRadius);
                 if (whiteCore) {
                     a = 2.0f * a;
                     if (a > 1.0f) {
@@ -134,9 +143,9 @@ void TBoardHighlight::TintCircle(QImage& image, float strength, tk::TColor color
             const float l = a * strength;
             const float m = 1.0f - l;
             const QRgb base = white ? qRgb(255, 255, 255) : row[x];
-            row[x] = qRgb(roundHalfEven(double(qRed(base)) * m + double(kr) * l),
-                          roundHalfEven(double(qGreen(base)) * m + double(kg) * l),
-                          roundHalfEven(double(qBlue(base)) * m + double(kb) * l));
+            row[x] = qRgb(nearestEven(double(qRed(base)) * m + double(kr) * l),
+                          nearestEven(double(qGreen(base)) * m + double(kg) * l),
+                          nearestEven(double(qBlue(base)) * m + double(kb) * l));
         }
     }
 }
@@ -197,18 +206,20 @@ void TBoardHighlight::setRadioPanel(TRadioPanel* panel)
     }
 }
 
-QImage TBoardHighlight::backgroundUnder() const
+QImage TBoardHighlight::backgroundUnder(qreal deviceRatio) const
 {
     const QRect area = geometry();
     auto* board = dynamic_cast<TBoardImage*>(parentWidget());
     if (!board) {
-        QImage plain(area.size(), QImage::Format_RGB32);
+        QImage plain(tk::devicePixels(area.size(), deviceRatio), QImage::Format_RGB32);
+        plain.setDevicePixelRatio(deviceRatio);
         plain.fill(parentWidget() ? parentWidget()->palette().color(QPalette::Window) : Qt::white);
         return plain;
     }
     // The board paints its circles after its picture in child order, so what lies
     // beneath this one is the picture plus every earlier circle that overlaps it.
-    QImage surface = board->surfaceUnder(area);
+    // The painter works in logical pixels; every image here carries its own ratio.
+    QImage surface = board->surfaceUnder(area, deviceRatio);
     QPainter painter(&surface);
     for (QObject* child : board->children()) {
         if (child == this) break;
@@ -222,7 +233,8 @@ QImage TBoardHighlight::backgroundUnder() const
 
 void TBoardHighlight::PrepareImages()
 {
-    const QImage beneath = backgroundUnder();
+    // Computed in the device pixels beneath the circle, so a dense screen gets looks as sharp as its photograph.
+    const QImage beneath = backgroundUnder(devicePixelRatioF());
     restImage_ = beneath.copy();
     fullImage_ = beneath.copy();
     hotImage_ = beneath.copy();
@@ -266,7 +278,9 @@ void TBoardHighlight::paintEvent(QPaintEvent*)
     }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), currentImage(), QRect(0, 0, width(), height()));
+    const QImage& look = currentImage();
+    painter.drawImage(QPoint(0, 0), look, QRect(QPoint(0, 0), tk::devicePixels(size(), look.devicePixelRatio())));
+    if (ShowsFocusMark()) paintFocusMark(painter);
 }
 
 void TBoardHighlight::enterEvent(QEnterEvent*)

@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace tk { class MainMenu; class MenuItem; }
+class QKeyEvent;
+class QPainter;
 #include "SetupCtrls/PopupForm.h"
 class TRadioPanel;
 
@@ -77,6 +79,19 @@ public:
     void NextClick();
     void DoneClick();
 
+    // Keyboard use of the board and of the group's popup.
+    // Enter or Space on the circle: what a click with the mouse does, the popup opening pinned and focused.
+    void PressFromKeyboard();
+    // The circle that an arrow key moves the focus to: the nearest sibling circle that lies
+    // that way on the board; none when nothing does.
+    TBoardHighlight* NeighbourToward(Qt::Key arrow) const;
+    // Keys that the group's popup and its controls leave unhandled: Esc does what "Done" does and
+    // gives the focus back to the board's circle if the keyboard was there; Enter presses a
+    // focused push button. Returns whether the key was used.
+    bool PopupKeyPress(QKeyEvent* event);
+    // Whether the circle has the focus and came by it from the keyboard, so that it shows the focus mark.
+    bool ShowsFocusMark() const;
+
     // The members of this circle's group in the parent's child order; just this
     // circle when the parent is not a board image.
     std::vector<TBoardHighlight*> group() const;
@@ -89,9 +104,14 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    QImage backgroundUnder() const;
+    void paintFocusMark(QPainter& painter) const;
+    TBoardHighlight* keyboardCircleOfBoard() const;
+    QImage backgroundUnder(qreal deviceRatio) const;
     void buildPopup();
     void placePopup(int rememberedLeft, int rememberedTop);
     void fillPopup(int memoHeight);
@@ -122,4 +142,5 @@ private:
     TRadioPanel* radioPanel_ = nullptr;
     bool popupActive_ = false;
     bool pressed_ = false;
+    bool keyboardFocus_ = false;
 };

@@ -2,6 +2,7 @@
 #include "SetupCtrls/BoardImage.h"
 
 #include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/Rounding.h"
 #include "toolkit/Color.h"
 #include "toolkit/Form.h"
 
@@ -168,25 +169,30 @@ bool TBoardImage::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-const QImage& TBoardImage::scaledPicture() const
+const QImage& TBoardImage::scaledPicture(qreal deviceRatio) const
 {
-    const QSize size = destinationRect().size();
-    const qint64 key = picture_.image().cacheKey() ^ (qint64(size.width()) << 40) ^ (qint64(size.height()) << 20);
+    // On a dense screen the picture is scaled once, straight to the device pixels it covers.
+    const QImage& source = picture_.imageForRatio(deviceRatio);
+    const QSize size = tk::devicePixels(destinationRect().size(), deviceRatio);
+    const qint64 key = source.cacheKey() ^ (qint64(size.width()) << 40) ^ (qint64(size.height()) << 20);
     if (key != scaledCacheKey_) {
-        scaledCache_ = size == picture_.image().size() || picture_.isEmpty()
-                           ? picture_.image()
-                           : picture_.image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledCache_ = size == source.size() || picture_.isEmpty()
+                           ? source
+                           : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledCache_.setDevicePixelRatio(deviceRatio);
         scaledCacheKey_ = key;
     }
     return scaledCache_;
 }
 
-QImage TBoardImage::surfaceUnder(const QRect& area) const
+QImage TBoardImage::surfaceUnder(const QRect& area, qreal deviceRatio) const
 {
-    QImage surface(area.size(), QImage::Format_RGB32);
+    QImage surface(tk::devicePixels(area.size(), deviceRatio), QImage::Format_RGB32);
+    surface.setDevicePixelRatio(deviceRatio);
     surface.fill(tk::toQColor(tk::clBtnFace));
     QPainter painter(&surface);
-    if (!picture_.isEmpty()) painter.drawImage(destinationRect().topLeft() - area.topLeft(), scaledPicture());
+    if (!picture_.isEmpty())
+        painter.drawImage(destinationRect().topLeft() - area.topLeft(), scaledPicture(deviceRatio));
     return surface;
 }
 
@@ -202,7 +208,7 @@ void TBoardImage::paintEvent(QPaintEvent*)
     if (!opaque_ || !covered) painter.fillRect(rect(), tk::toQColor(tk::clBtnFace));
     if (designing()) {
         if (scale_) {
-            const int scaledHeight = int(std::nearbyint(width() * aspectRatio_));
+            const int scaledHeight = nearestEven(width() * aspectRatio_);
             if (scaledHeight != height()) QMetaObject::invokeMethod(this, [this, scaledHeight] { resize(width(), scaledHeight); }, Qt::QueuedConnection);
         }
         painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
@@ -211,7 +217,7 @@ void TBoardImage::paintEvent(QPaintEvent*)
     }
     const bool wasPainting = painting_;
     painting_ = true;
-    if (!picture_.isEmpty()) painter.drawImage(destinationRect().topLeft(), scaledPicture());
+    if (!picture_.isEmpty()) painter.drawImage(destinationRect().topLeft(), scaledPicture(devicePixelRatioF()));
     painting_ = wasPainting;
 }
 

@@ -58,8 +58,9 @@ public:
     QRect destinationRect() const;
     // The answer to the auto-size question: always true, with the size the picture asks for.
     bool CanAutoSize(int& newWidth, int& newHeight) const;
-    // What the board image itself shows under `rect`: background and picture, without its circles.
-    QImage surfaceUnder(const QRect& rect) const;
+    // What the board image itself shows under `rect`: background and picture, without its circles,
+    // in the device pixels of a screen of the given ratio (the image carries that ratio).
+    QImage surfaceUnder(const QRect& rect, qreal deviceRatio = 1.0) const;
 
     bool handleMessage(tk::MessageEvent& message);
 
@@ -75,7 +76,7 @@ private:
     void pictureChanged();
     QPoint centredPosition() const;
     bool offCentre() const;
-    const QImage& scaledPicture() const;
+    const QImage& scaledPicture(qreal deviceRatio) const;
     void watchWindow();
 
     tk::Picture picture_;

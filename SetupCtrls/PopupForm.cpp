@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 
 namespace {
 constexpr int kLeaveWatchMs = 50;
@@ -70,4 +71,11 @@ void TPopupForm::hideEvent(QHideEvent* event)
 {
     leaveWatch_.stop();
     tk::Form::hideEvent(event);
+}
+
+void TPopupForm::keyPressEvent(QKeyEvent* event)
+{
+    // Keys that no control of the popup took: the circle that built it knows what they do.
+    if (Highlight && Highlight->PopupKeyPress(event)) return;
+    tk::Form::keyPressEvent(event);
 }

@@ -3,6 +3,7 @@
 
 #include "SetupCtrls/Accessibility.h"
 #include "SetupCtrls/RadioPanel.h"
+#include "SetupCtrls/Rounding.h"
 #include "toolkit/Application.h"
 #include "toolkit/Canvas.h"
 
@@ -11,19 +12,9 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <typeinfo>
 
 namespace {
-
-// The nearest integer, a half going to the even neighbour, whatever the FPU's rounding mode.
-int nearestEven(double x)
-{
-    const double below = std::floor(x);
-    const double fraction = x - below;
-    const bool up = fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0);
-    return int(up ? below + 1 : below);
-}
 
 bool isUpright(TOrientationType orientation) { return orientation == otUp || orientation == otDown; }
 

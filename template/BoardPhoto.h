@@ -1,6 +1,11 @@
-// The photograph of the MZ-Trio/Quad/Quint card, a baseline JPEG built into the program.
+// The photograph of the MZ-Trio/Quad/Quint card, a baseline JPEG built into the program,
+// and the same card drawn at twice the size for high-density screens.
 #pragma once
 
 #include <QByteArray>
 
 QByteArray boardPhotoJpeg();
+QByteArray boardPhoto2xJpeg();
+
+// How many times wider and higher boardPhoto2xJpeg() is than boardPhotoJpeg().
+constexpr int kBoardPhoto2xRatio = 2;

@@ -3,6 +3,7 @@
 // family is another file like this one.
 #include "template/MainForm.h"
 
+#include "SetupCtrls/Accessibility.h"
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/RadioPanel.h"
@@ -36,6 +37,29 @@ const QStringList kModificationText = {
     "have the card read LO on open ports, a minor modification is required. ",
     "Please call the number in the help menu \"Technical Support\" to ",
     "receive technical assistance. ",
+};
+
+// What a screen reader says of each circle: the option, and the jumper or part of the card it
+// lies on as the card's printing names it. The five interrupt circles, left to right, lie on
+// the jumpers of ports 0 to 4.
+struct SpokenCircle {
+    const char* name;
+    const char* description;
+};
+const SpokenCircle kBufferSpoken = {
+    "Buffer Enable, BEN/TST",
+    "The BEN/TST jumper: in BEN the I/O buffers are always enabled, in TST the program enables them.",
+};
+const SpokenCircle kResistorSpoken = {
+    "Resistor pull Up/Down, resistor networks",
+    "The resistor networks beside the bracket that pull unused inputs HI; reading LO needs a modification.",
+};
+const SpokenCircle kInterruptSpoken[] = {
+    {"Interrupt Enable, IEN0/INP0", "The IEN0/INP0 jumper: interrupts of port 0."},
+    {"Interrupt Enable, IEN1/INP1", "The IEN1/INP1 jumper: interrupts of port 1."},
+    {"Interrupt Enable, IEN2/INP2", "The IEN2/INP2 jumper: interrupts of port 2."},
+    {"Interrupt Enable, IEN3/INP3", "The IEN3/INP3 jumper: interrupts of port 3."},
+    {"Interrupt Enable, IEN4/INP4", "The IEN4/INP4 jumper: interrupts of port 4."},
 };
 
 // The support line as the technical-support text reads it after "You can call us ".
@@ -83,6 +107,12 @@ tk::ComboBox* dropDown(tk::Component* owner, QWidget* parent, const char* name, 
     return box;
 }
 
+void speak(TBoardHighlight* circle, const SpokenCircle& spoken)
+{
+    circle->setAccessibleName(QString::fromLatin1(spoken.name));
+    circle->setAccessibleDescription(QString::fromLatin1(spoken.description));
+}
+
 tk::MenuItem* menuItem(tk::Component* owner, const char* name, const char* caption)
 {
     auto* item = named(new tk::MenuItem(owner), name);
@@ -106,6 +136,7 @@ void TMainForm::loadLayout()
     BoardImage1->setStretch(true);
     tk::Picture photo;
     photo.loadJpeg(boardPhotoJpeg());
+    photo.setHighDensityJpeg(boardPhoto2xJpeg(), kBoardPhoto2xRatio);
     BoardImage1->setPicture(photo);
 
     BufferHighlight = circle(this, BoardImage1, "BufferHighlight", 119, 5, "&Buffer Enable");
@@ -116,6 +147,12 @@ void TMainForm::loadLayout()
     IEN4Highlight = circle(this, BoardImage1, "IEN4Highlight", 449, 8, "&Interrupt Enable");
     BoardHighlight1 = circle(this, BoardImage1, "BoardHighlight1", 548, 10, "&Interrupt Enable");
 
+    speak(BufferHighlight, kBufferSpoken);
+    speak(resistorHighlight, kResistorSpoken);
+    TBoardHighlight* const interruptsLeftToRight[] = {IEN0Highlight, IEN1Highlight, IEN3Highlight, IEN4Highlight,
+                                                      BoardHighlight1};
+    for (int port = 0; port < 5; ++port) speak(interruptsLeftToRight[port], kInterruptSpoken[port]);
+
     BufferPanel = panel(this, area, "BufferPanel", {176, 48, 217, 81}, {kBufferText});
     BufferJumper = named(new TThreeJumper(this, BufferPanel), "BufferJumper");
     BufferJumper->setGeometry(24, 16, 18, 43);
@@ -124,6 +161,7 @@ void TMainForm::loadLayout()
     Label1 = label(this, BufferPanel, "Label1", 45, 13, "TST", true);
     Label2 = label(this, BufferPanel, "Label2", 45, 51, "BEN", true);
     BufferBox = dropDown(this, BufferPanel, "BufferBox", {80, 24, 129, 21}, {"Always Enabled", "Software Tristated"});
+    labelForScreenReaders(BufferBox, BufferHighlight->PopupCaption());
 
     IPanel = panel(this, area, "IPanel", {544, 24, 209, 169}, {kInterruptText});
     IJumper = named(new TThreeJumper(this, IPanel), "IJumper");
@@ -139,6 +177,7 @@ void TMainForm::loadLayout()
     Label7 = label(this, IPanel, "Label7", 16, 128, "MZ-Quad: Ports 0,1,2,3", true);
     Label8 = label(this, IPanel, "Label8", 16, 144, "MZ-Quint: Ports 0,1,2,3,4", true);
     IBox = dropDown(this, IPanel, "IBox", {72, 27, 129, 21}, {"Disabled", "Programmable", "Always Enabled"});
+    labelForScreenReaders(IBox, IEN0Highlight->PopupCaption());
 
     ResistorPanel = panel(this, area, "ResistorPanel", {408, 352, 353, 108}, kResistorText);
     Memo1 = named(new tk::Memo(this, ResistorPanel), "Memo1");

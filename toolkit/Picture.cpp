@@ -1,12 +1,12 @@
 // JPEG decoding through libjpeg with an error manager that reports instead of exiting.
 #include "toolkit/Picture.h"
 
-#include <csetjmp>
+#include "toolkit/JpegErrors.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <jpeglib.h>
 
 namespace tk {
 namespace {
@@ -16,26 +16,6 @@ namespace {
 // anything is allocated for it.
 constexpr unsigned long long kMostPixels = 1ull << 26;
 
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void onFatalError(j_common_ptr cinfo)
-{
-    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-void onMessage(j_common_ptr cinfo, int level)
-{
-    // A warning means damaged data (a truncated file among them): treat it as an error
-    // rather than show a picture padded with grey.
-    if (level < 0) onFatalError(cinfo);
-}
-
 } // namespace
 
 QImage decodeJpeg(const QByteArray& data)
@@ -43,13 +23,13 @@ QImage decodeJpeg(const QByteArray& data)
     // Everything that lives across the setjmp is declared first, so a longjmp
     // skips no constructor or destructor.
     jpeg_decompress_struct cinfo{};
-    ErrorManager errors{};
+    JpegErrors errors{};
     QImage image;
     std::vector<JSAMPLE> row;
 
-    cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = onFatalError;
-    errors.base.emit_message = onMessage;
+    // A warning means damaged data (a truncated file among them): treat it as an error
+    // rather than show a picture padded with grey.
+    cinfo.err = installJpegErrors(errors, JpegWarnings::Fail);
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
         throw PictureError(std::string("The picture could not be read: ") + errors.message);
@@ -93,19 +73,57 @@ void Picture::assign(const Picture& other)
 {
     image_ = other.image_;
     transparent_ = other.transparent_;
+    highDensityJpeg_ = other.highDensityJpeg_;
+    highDensityRatio_ = other.highDensityRatio_;
+    highDensityImage_ = other.highDensityImage_;
+    highDensityTried_ = other.highDensityTried_;
     changed();
 }
 
 void Picture::setImage(const QImage& image)
 {
     image_ = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    dropHighDensity();
     changed();
 }
 
 void Picture::loadJpeg(const QByteArray& data)
 {
     image_ = decodeJpeg(data);
+    dropHighDensity();
     changed();
+}
+
+void Picture::setHighDensityJpeg(const QByteArray& data, int ratio)
+{
+    dropHighDensity();
+    if (ratio < 2 || data.isEmpty()) return;
+    highDensityJpeg_ = data;
+    highDensityRatio_ = ratio;
+    changed();
+}
+
+void Picture::dropHighDensity()
+{
+    highDensityJpeg_.clear();
+    highDensityRatio_ = 1;
+    highDensityImage_ = QImage();
+    highDensityTried_ = false;
+}
+
+const QImage& Picture::imageForRatio(qreal deviceRatio) const
+{
+    if (deviceRatio <= 1.0 || highDensityJpeg_.isEmpty()) return image_;
+    if (!highDensityTried_) {
+        highDensityTried_ = true;
+        try {
+            highDensityImage_ = decodeJpeg(highDensityJpeg_);
+        } catch (const PictureError&) {
+            // The ordinary picture still shows, only softer; nothing for the user to act on.
+            highDensityImage_ = QImage();
+        }
+    }
+    return highDensityImage_.isNull() ? image_ : highDensityImage_;
 }
 
 void Picture::changed()

@@ -1,13 +1,22 @@
 // A picture: a 32-bit image decoded from a baseline JPEG with libjpeg, with a
-// change notice and a transparency switch. It carries no palette.
+// change notice and a transparency switch, and optionally a denser version of
+// itself for high-density screens. It carries no palette.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
+#include <QtMath>
 #include <functional>
 #include <stdexcept>
 
 namespace tk {
+
+// The device pixels that a logical size covers on a screen of the given ratio; a fraction
+// of a pixel counts whole, so that a picture made at this size covers every pixel.
+inline QSize devicePixels(QSize logical, qreal deviceRatio)
+{
+    return {qCeil(logical.width() * deviceRatio), qCeil(logical.height() * deviceRatio)};
+}
 
 class PictureError : public std::runtime_error {
 public:
@@ -36,15 +45,33 @@ public:
     void assign(const Picture& other);
     void setImage(const QImage& image);
     // Decodes JPEG data into this picture; on failure the picture is left unchanged.
+    // A high-density version set before goes: it showed the old picture.
     void loadJpeg(const QByteArray& data);
+
+    // The same picture drawn `ratio` times as wide and as high, for screens with more than one
+    // device pixel per logical pixel. It is kept as JPEG data and decoded only when first drawn,
+    // so that screens without the density never pay for it.
+    void setHighDensityJpeg(const QByteArray& data, int ratio);
+    bool hasHighDensity() const { return !highDensityJpeg_.isEmpty(); }
+    int highDensityRatio() const { return highDensityRatio_; }
+    // Whether the high-density version has been decoded (or tried) yet.
+    bool highDensityDecoded() const { return highDensityTried_; }
+    // What to draw on a screen of the given device pixel ratio: above 1, the high-density
+    // version when there is one that decodes; otherwise image().
+    const QImage& imageForRatio(qreal deviceRatio) const;
 
     std::function<void()> OnChange;
 
 private:
     void changed();
+    void dropHighDensity();
 
     QImage image_;
     bool transparent_ = false;
+    QByteArray highDensityJpeg_;
+    int highDensityRatio_ = 1;
+    mutable QImage highDensityImage_;
+    mutable bool highDensityTried_ = false;
 };
 
 } // namespace tk

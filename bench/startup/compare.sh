@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of Settings against a bare Qt program, side by side in one run:
-#   bash bench/startup/compare.sh [build-dir] [runs]     (default build/release, 15 runs)
+#   bash bench/startup/compare.sh [build-dir] [runs]     (default build/release, 21 runs)
+# STARTUP_DISPLAY=:N picks the virtual screen's number (default: a random one from 500 up).
 # Runs both on one virtual X screen with a window manager, alternating, and prints medians and
 # ratios. The window manager matters: without one nothing is maximised, and each program keeps
 # the size it asked for (Settings its layout's 812 x 612, the bare window Qt's small default),
@@ -9,10 +10,10 @@ set -euo pipefail
 . "$(dirname "$0")/../../scripts/deps.sh"
 install_missing_packages openbox
 build=${1:-build/release}
-runs=${2:-15}
+runs=${2:-21}
 fixture="$(cd "$(dirname "$0")/../.." && pwd)/tests/driver/fixtures/two_cards.dump"
 
-display=:$((500 + RANDOM % 300))
+display=${STARTUP_DISPLAY:-:$((500 + RANDOM % 300))}
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1

@@ -11,15 +11,69 @@
 
 namespace {
 
-TEST(Accessibility, CirclesAreButtonsNamedForTheirOptionAndPressingPins)
+struct SpokenCircle {
+    TBoardHighlight* TMainForm::*circle;
+    const char* name;
+    const char* description;
+};
+
+// In the layout's order; the five interrupt circles name their port's jumpers from left to right.
+const SpokenCircle kSpokenCircles[] = {
+    {&TMainForm::BufferHighlight, "Buffer Enable, BEN/TST",
+     "The BEN/TST jumper: in BEN the I/O buffers are always enabled, in TST the program enables them."},
+    {&TMainForm::IEN0Highlight, "Interrupt Enable, IEN0/INP0", "The IEN0/INP0 jumper: interrupts of port 0."},
+    {&TMainForm::resistorHighlight, "Resistor pull Up/Down, resistor networks",
+     "The resistor networks beside the bracket that pull unused inputs HI; reading LO needs a modification."},
+    {&TMainForm::IEN1Highlight, "Interrupt Enable, IEN1/INP1", "The IEN1/INP1 jumper: interrupts of port 1."},
+    {&TMainForm::IEN3Highlight, "Interrupt Enable, IEN2/INP2", "The IEN2/INP2 jumper: interrupts of port 2."},
+    {&TMainForm::IEN4Highlight, "Interrupt Enable, IEN3/INP3", "The IEN3/INP3 jumper: interrupts of port 3."},
+    {&TMainForm::BoardHighlight1, "Interrupt Enable, IEN4/INP4", "The IEN4/INP4 jumper: interrupts of port 4."},
+};
+
+TEST(Accessibility, EveryCircleIsAButtonNamedAndDescribedByItsLayout)
+{
+    TMainForm form;
+    for (const SpokenCircle& c : kSpokenCircles) {
+        QAccessibleInterface* circle = QAccessible::queryAccessibleInterface(form.*c.circle);
+        ASSERT_NE(circle, nullptr);
+        EXPECT_EQ(QAccessible::Button, circle->role()) << c.name;
+        EXPECT_EQ(c.name, circle->text(QAccessible::Name));
+        EXPECT_EQ(c.description, circle->text(QAccessible::Description));
+        EXPECT_TRUE(circle->state().focusable) << c.name;
+    }
+}
+
+TEST(Accessibility, ACircleWithoutNamesFromItsLayoutIsNamedForItsOption)
+{
+    QWidget board;
+    TBoardHighlight plain(nullptr, &board);
+    plain.setTitle("&Port Mode");
+    QAccessibleInterface* circle = QAccessible::queryAccessibleInterface(&plain);
+    EXPECT_EQ("Port Mode", circle->text(QAccessible::Name));
+    EXPECT_EQ("Shows this option's settings; pressing it keeps them open.", circle->text(QAccessible::Description));
+}
+
+TEST(Accessibility, EachDropDownListIsLabelledByItsOptionsTitle)
+{
+    TMainForm form;
+    const struct {
+        QWidget* list;
+        const char* label;
+    } lists[] = {{form.BufferBox, "Buffer Enable"}, {form.IBox, "Interrupt Enable"}};
+    for (const auto& l : lists) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(l.list);
+        ASSERT_NE(nullptr, list);
+        QStringList labels;
+        for (const auto& [other, relation] : list->relations(QAccessible::Label)) labels << other->text(QAccessible::Name);
+        EXPECT_EQ(QStringList{l.label}, labels);
+    }
+}
+
+TEST(Accessibility, PressingACirclePinsItsPopup)
 {
     TMainForm form;
     QAccessibleInterface* circle = QAccessible::queryAccessibleInterface(form.BufferHighlight);
     ASSERT_NE(circle, nullptr);
-    EXPECT_EQ(circle->role(), QAccessible::Button);
-    EXPECT_EQ(circle->text(QAccessible::Name), "Buffer Enable");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(form.resistorHighlight)->text(QAccessible::Name),
-              "Resistor pull Up/Down");
     EXPECT_FALSE(circle->state().checked);
 
     circle->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -25,15 +25,21 @@ struct ShadowStyle
     double opacity;
 };
 
-void prepare(QPainter& painter)
+// Canvas pixels per photograph unit: the oversampling times the density of the picture made.
+int pixelsPerUnit(int density)
 {
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    painter.scale(Oversampling, Oversampling);
+    return Oversampling * density;
 }
 
-QImage emptyCanvas()
+void prepare(QPainter& painter, int density)
 {
-    QImage image(PhotoSize * Oversampling, QImage::Format_ARGB32_Premultiplied);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter.scale(pixelsPerUnit(density), pixelsPerUnit(density));
+}
+
+QImage emptyCanvas(int density)
+{
+    QImage image(PhotoSize * pixelsPerUnit(density), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
@@ -68,18 +74,19 @@ QPainterPath boardOutline()
     return path;
 }
 
-void castShadow(QImage& canvas, const QImage& layer, const ShadowStyle& style)
+void castShadow(QImage& canvas, const QImage& layer, const ShadowStyle& style, int density)
 {
-    const QImage shadow = ImageEffects::softShadow(layer, std::max(1, int(style.blur * Oversampling / 2.0)));
+    const int scale = pixelsPerUnit(density);
+    const QImage shadow = ImageEffects::softShadow(layer, std::max(1, int(style.blur * scale / 2.0)));
     QPainter painter(&canvas);
     painter.setOpacity(style.opacity);
-    painter.drawImage(style.offset * Oversampling, shadow);
+    painter.drawImage(style.offset * scale, shadow);
 }
 
-void paintBackground(QImage& canvas, Rng& rng)
+void paintBackground(QImage& canvas, Rng& rng, int density)
 {
     QPainter painter(&canvas);
-    prepare(painter);
+    prepare(painter, density);
     QLinearGradient sheet(QPointF(0, 0), QPointF(PhotoSize.width(), PhotoSize.height()));
     sheet.setColorAt(0.0, QColor(214, 213, 208));
     sheet.setColorAt(1.0, QColor(176, 175, 171));
@@ -141,10 +148,10 @@ void paintFingers(QPainter& painter)
     }
 }
 
-void paintBoard(QImage& canvas, const QPainterPath& outline, const BoardLayout& layout, Rng& rng)
+void paintBoard(QImage& canvas, const QPainterPath& outline, const BoardLayout& layout, Rng& rng, int density)
 {
     QPainter painter(&canvas);
-    prepare(painter);
+    prepare(painter, density);
     painter.setClipPath(outline);
 
     QLinearGradient mask(QPointF(0, 0), QPointF(PhotoSize.width(), PhotoSize.height()));
@@ -185,18 +192,18 @@ void paintBoard(QImage& canvas, const QPainterPath& outline, const BoardLayout& 
     painter.drawPath(outline);
 }
 
-void paintPartLayer(QImage& canvas, const BoardLayout& layout, bool tall, const ShadowStyle& shadow)
+void paintPartLayer(QImage& canvas, const BoardLayout& layout, bool tall, const ShadowStyle& shadow, int density)
 {
-    QImage layer = emptyCanvas();
+    QImage layer = emptyCanvas(density);
     {
         QPainter painter(&layer);
-        prepare(painter);
+        prepare(painter, density);
         PartPainter parts(painter);
         for (const Part& part : layout.parts)
             if (PartPainter::standsTall(part.kind) == tall)
                 parts.paintBody(part);
     }
-    castShadow(canvas, layer, shadow);
+    castShadow(canvas, layer, shadow, density);
     QPainter painter(&canvas);
     painter.drawImage(0, 0, layer);
 }
@@ -207,22 +214,22 @@ QImage BoardPhoto::render() const
 {
     Rng rng(0xB0A2D9050ull);
     const BoardLayout layout = buildBoardLayout();
-    QImage canvas = emptyCanvas();
-    paintBackground(canvas, rng);
+    QImage canvas = emptyCanvas(density_);
+    paintBackground(canvas, rng, density_);
 
     const QPainterPath outline = boardOutline();
-    QImage silhouette = emptyCanvas();
+    QImage silhouette = emptyCanvas(density_);
     {
         QPainter painter(&silhouette);
-        prepare(painter);
+        prepare(painter, density_);
         painter.fillPath(outline, Qt::black);
     }
-    castShadow(canvas, silhouette, {QPointF(3.0, 4.0), 5.0, 0.55});
-    paintBoard(canvas, outline, layout, rng);
-    paintPartLayer(canvas, layout, false, {QPointF(0.6, 0.8), 0.9, 0.55});
-    paintPartLayer(canvas, layout, true, {QPointF(1.5, 2.0), 1.6, 0.6});
+    castShadow(canvas, silhouette, {QPointF(3.0, 4.0), 5.0, 0.55}, density_);
+    paintBoard(canvas, outline, layout, rng, density_);
+    paintPartLayer(canvas, layout, false, {QPointF(0.6, 0.8), 0.9, 0.55}, density_);
+    paintPartLayer(canvas, layout, true, {QPointF(1.5, 2.0), 1.6, 0.6}, density_);
 
-    QImage photo = canvas.scaled(PhotoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    QImage photo = canvas.scaled(PhotoSize * density_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                        .convertToFormat(QImage::Format_RGB32);
     ImageEffects::applyLighting(photo);
     ImageEffects::addGrain(photo, rng, 2.0);

@@ -6,6 +6,13 @@
 class BoardPhoto
 {
 public:
-    // 600 x 237, RGB888.
+    // `density` photograph pixels per layout pixel each way: 1 gives the layout's picture,
+    // 2 the same card for screens of twice the density.
+    explicit BoardPhoto(int density = 1) : density_(density) {}
+
+    // 600 x 237 times the density, RGB888.
     QImage render() const;
+
+private:
+    int density_;
 };

@@ -1,31 +1,12 @@
-// libjpeg compression into memory, with an error manager that returns instead of calling exit().
+// libjpeg compression into memory, with the error manager that returns instead of calling exit().
 #include "JpegWriter.h"
 
-#include <csetjmp>
-#include <cstdio>
+#include "toolkit/JpegErrors.h"
+
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
-#include <jpeglib.h>
-
 namespace {
-
-struct ErrorManager
-{
-    jpeg_error_mgr base;
-    std::jmp_buf escape;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void leaveOnError(j_common_ptr cinfo)
-{
-    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, manager->message);
-    std::longjmp(manager->escape, 1);
-}
-
-void ignoreMessage(j_common_ptr) {}
 
 struct Job
 {
@@ -33,7 +14,7 @@ struct Job
     int quality = 75;
     unsigned char* output = nullptr;
     unsigned long outputSize = 0;
-    ErrorManager errors;
+    tk::JpegErrors errors;
     jpeg_compress_struct cinfo;
 };
 
@@ -41,11 +22,8 @@ struct Job
 // and find no register-held local to have been clobbered.
 bool compress(Job* job)
 {
-    job->cinfo.err = jpeg_std_error(&job->errors.base);
-    job->errors.base.error_exit = leaveOnError;
-    job->errors.base.output_message = ignoreMessage;
-    job->errors.message[0] = '\0';
-    if (setjmp(job->errors.escape)) {
+    job->cinfo.err = tk::installJpegErrors(job->errors, tk::JpegWarnings::Ignore);
+    if (setjmp(job->errors.jump)) {
         jpeg_destroy_compress(&job->cinfo);
         return false;
     }
@@ -91,27 +69,31 @@ std::optional<QByteArray> encode(const QImage& image, int quality, QString* erro
     return result;
 }
 
-std::optional<QByteArray> encodeWithin(const QImage& image, qsizetype maxBytes, QString* error)
+std::optional<QByteArray> encodeWithin(const QImage& image, qsizetype maxBytes, QString* error, int* quality)
 {
     constexpr int Lowest = 10;
     std::optional<QByteArray> best = encode(image, Lowest, error);
     if (!best)
         return best;
+    int bestQuality = Lowest;
     int low = Lowest + 1;
     int high = 100;
     // File size grows with quality, so a binary search finds the largest quality that fits.
     while (low <= high) {
-        const int quality = (low + high) / 2;
-        std::optional<QByteArray> candidate = encode(image, quality, error);
+        const int tried = (low + high) / 2;
+        std::optional<QByteArray> candidate = encode(image, tried, error);
         if (!candidate)
             return candidate;
         if (candidate->size() <= maxBytes) {
             best = std::move(candidate);
-            low = quality + 1;
+            bestQuality = tried;
+            low = tried + 1;
         } else {
-            high = quality - 1;
+            high = tried - 1;
         }
     }
+    if (quality)
+        *quality = bestQuality;
     return best;
 }
 

@@ -12,7 +12,8 @@ namespace JpegWriter {
 // Three YCbCr components, 8-bit samples; an empty result with `error` set when libjpeg fails.
 std::optional<QByteArray> encode(const QImage& image, int quality, QString* error);
 
-// The highest quality whose file is no larger than `maxBytes` (the lowest quality if none is).
-std::optional<QByteArray> encodeWithin(const QImage& image, qsizetype maxBytes, QString* error);
+// The highest quality whose file is no larger than `maxBytes` (the lowest quality if none is);
+// that quality goes to `quality` when given.
+std::optional<QByteArray> encodeWithin(const QImage& image, qsizetype maxBytes, QString* error, int* quality = nullptr);
 
 } // namespace JpegWriter

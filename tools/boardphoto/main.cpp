@@ -1,4 +1,6 @@
-// boardphoto <output.jpg>: draws the board photograph of the MZ-Trio/Quad/Quint main window and writes it as JPEG.
+// boardphoto <output.jpg> [<high-density output.jpg>]: draws the board photograph of the
+// MZ-Trio/Quad/Quint main window and writes it as JPEG; with a second name, also the same
+// card at twice the size for high-density screens.
 #include "BoardPhoto.h"
 #include "JpegWriter.h"
 
@@ -11,6 +13,18 @@ namespace {
 
 // The size of the photograph the layout was designed around; the quality is chosen to come close to it.
 constexpr qsizetype TargetBytes = 22347;
+constexpr int HighDensity = 2;
+
+bool writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "boardphoto: cannot write %s: %s\n", qPrintable(name), qPrintable(file.errorString()));
+        return false;
+    }
+    std::printf("%s: %lld bytes\n", qPrintable(name), static_cast<long long>(bytes.size()));
+    return true;
+}
 
 } // namespace
 
@@ -21,23 +35,28 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList arguments = QGuiApplication::arguments();
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: boardphoto <output.jpg>\n");
+    if (arguments.size() != 2 && arguments.size() != 3) {
+        std::fprintf(stderr, "usage: boardphoto <output.jpg> [<high-density output.jpg>]\n");
         return 2;
     }
 
-    const QImage photo = BoardPhoto().render();
     QString error;
-    const std::optional<QByteArray> jpeg = JpegWriter::encodeWithin(photo, TargetBytes, &error);
+    int quality = 0;
+    const std::optional<QByteArray> jpeg = JpegWriter::encodeWithin(BoardPhoto().render(), TargetBytes, &error, &quality);
     if (!jpeg) {
         std::fprintf(stderr, "boardphoto: JPEG encoding failed: %s\n", qPrintable(error));
         return 1;
     }
-    QFile file(arguments.at(1));
-    if (!file.open(QIODevice::WriteOnly) || file.write(*jpeg) != jpeg->size()) {
-        std::fprintf(stderr, "boardphoto: cannot write %s: %s\n", qPrintable(file.fileName()), qPrintable(file.errorString()));
+    if (!writeFile(arguments.at(1), *jpeg))
+        return 1;
+    if (arguments.size() == 2)
+        return 0;
+
+    // The denser picture keeps the quality of the layout's, so the two differ only in detail.
+    const std::optional<QByteArray> dense = JpegWriter::encode(BoardPhoto(HighDensity).render(), quality, &error);
+    if (!dense) {
+        std::fprintf(stderr, "boardphoto: JPEG encoding failed: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("%s: %lld bytes\n", qPrintable(file.fileName()), static_cast<long long>(jpeg->size()));
-    return 0;
+    return writeFile(arguments.at(2), *dense) ? 0 : 1;
 }

@@ -1,0 +1,166 @@
+// The board from the keyboard: the circles take the focus by Tab and by the arrow keys,
+// show a focus mark over their look, and open their group's popup with Enter or Space;
+// in the popup, Esc closes it and Enter presses the focused button.
+#include "SetupCtrls/BoardHighlight.h"
+
+#include "SetupCtrls/PopupForm.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// How far `offset` reaches in the arrow's direction, and how far across it.
+struct Reach {
+    double along;
+    double across;
+};
+
+Reach reachToward(Qt::Key arrow, QPointF offset)
+{
+    switch (arrow) {
+    case Qt::Key_Left: return {-offset.x(), std::fabs(offset.y())};
+    case Qt::Key_Right: return {offset.x(), std::fabs(offset.y())};
+    case Qt::Key_Up: return {-offset.y(), std::fabs(offset.x())};
+    case Qt::Key_Down:
+    default: return {offset.y(), std::fabs(offset.x())};
+    }
+}
+
+// A circle counts as lying that way when it is at least half as far along the arrow as it
+// is across it: a wide sector, so that a jumper a little lower in the row is still "right"
+// and one well below it is "down", never both.
+constexpr double kMostAcrossPerAlong = 2.0;
+
+bool isArrow(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+bool isPress(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::NoModifier
+           && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space);
+}
+
+// Focus that arrives by a key (or that code hands on) shows the mark; focus that only
+// comes back with the window keeps what the circle showed before.
+bool isKeyboardReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
+           || reason == Qt::OtherFocusReason;
+}
+
+} // namespace
+
+TBoardHighlight* TBoardHighlight::NeighbourToward(Qt::Key arrow) const
+{
+    QWidget* board = parentWidget();
+    if (!board || !isArrow(arrow)) return nullptr;
+    const QPointF from = QRectF(geometry()).center();
+    TBoardHighlight* nearest = nullptr;
+    double nearestDistance = std::numeric_limits<double>::infinity();
+    for (QObject* child : board->children()) {
+        auto* other = qobject_cast<TBoardHighlight*>(child);
+        if (!other || other == this || !other->isVisible() || !other->isEnabled()) continue;
+        const QPointF offset = QRectF(other->geometry()).center() - from;
+        const Reach reach = reachToward(arrow, offset);
+        if (reach.along <= 0 || reach.across > kMostAcrossPerAlong * reach.along) continue;
+        const double distance = std::hypot(offset.x(), offset.y());
+        if (distance < nearestDistance) {
+            nearest = other;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+void TBoardHighlight::PressFromKeyboard()
+{
+    // The mouse's way in: onto the circle, a click, and off again, which leaves the popup pinned.
+    MouseEnter(0);
+    Click();
+    MouseLeave(0);
+}
+
+void TBoardHighlight::keyPressEvent(QKeyEvent* event)
+{
+    if (isArrow(event->key()) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (TBoardHighlight* next = NeighbourToward(Qt::Key(event->key()))) next->setFocus(Qt::OtherFocusReason);
+        event->accept();
+        return;
+    }
+    if (isPress(event)) {
+        keyboardFocus_ = true;
+        PressFromKeyboard();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TBoardHighlight::focusInEvent(QFocusEvent* event)
+{
+    if (isKeyboardReason(event->reason())) keyboardFocus_ = true;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TBoardHighlight::focusOutEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        keyboardFocus_ = false;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+bool TBoardHighlight::ShowsFocusMark() const
+{
+    return keyboardFocus_ && hasFocus();
+}
+
+void TBoardHighlight::paintFocusMark(QPainter& painter) const
+{
+    // Black outside, white inside, along the edges of the circle's rectangle: it shows on any
+    // part of the photograph, and the ring inside it stays in view.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+TBoardHighlight* TBoardHighlight::keyboardCircleOfBoard() const
+{
+    QWidget* board = parentWidget();
+    if (!board) return nullptr;
+    auto* focused = qobject_cast<TBoardHighlight*>(board->window()->focusWidget());
+    return focused && focused->parentWidget() == board && focused->keyboardFocus_ ? focused : nullptr;
+}
+
+bool TBoardHighlight::PopupKeyPress(QKeyEvent* event)
+{
+    if (!popup_ || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (event->key() == Qt::Key_Escape) {
+        TBoardHighlight* cameFrom = keyboardCircleOfBoard();
+        DoneClick();
+        if (cameFrom) {
+            cameFrom->window()->activateWindow();
+            cameFrom->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Our forms are not dialogs, so Qt presses a focused button only with Space.
+        auto* button = qobject_cast<QAbstractButton*>(popup_->focusWidget());
+        if (!button || !button->isEnabled()) return false;
+        button->click();
+        return true;
+    }
+    return false;
+}

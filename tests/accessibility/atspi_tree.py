@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""What a screen reader finds of the running program, read through the accessibility bus (AT-SPI):
+the circles on the board named and described apart, pressing one opens its option's popup, and the
+popup's drop-down list labelled by the option's title and its jumper drawing named for its position.
+
+Run by atspi_test.sh beside the program, on the same display and session bus."""
+import sys
+import time
+
+import pyatspi
+
+CIRCLES = [
+    ("Buffer Enable, BEN/TST",
+     "The BEN/TST jumper: in BEN the I/O buffers are always enabled, in TST the program enables them."),
+    ("Interrupt Enable, IEN0/INP0", "The IEN0/INP0 jumper: interrupts of port 0."),
+    ("Resistor pull Up/Down, resistor networks",
+     "The resistor networks beside the bracket that pull unused inputs HI; reading LO needs a modification."),
+    ("Interrupt Enable, IEN1/INP1", "The IEN1/INP1 jumper: interrupts of port 1."),
+    ("Interrupt Enable, IEN2/INP2", "The IEN2/INP2 jumper: interrupts of port 2."),
+    ("Interrupt Enable, IEN3/INP3", "The IEN3/INP3 jumper: interrupts of port 3."),
+    ("Interrupt Enable, IEN4/INP4", "The IEN4/INP4 jumper: interrupts of port 4."),
+]
+
+# Pressing a circle, the popup it opens: caption, the list's label, the jumper drawing's name.
+POPUPS = [
+    ("Buffer Enable, BEN/TST", "Buffer Enable", "Buffer Enable", "Jumper on the middle and last pins"),
+    ("Interrupt Enable, IEN2/INP2", "Interrupt Enable", "Interrupt Enable", "No jumper fitted"),
+]
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def wait_for(find, what, seconds=20.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.1)
+    print("FAIL: gave up waiting for " + what, file=sys.stderr)
+    sys.exit(1)
+
+
+def children(node):
+    try:
+        return [child for child in node if child is not None]
+    except Exception:  # an object that went away while we walked
+        return []
+
+
+def walk(node):
+    yield node
+    for child in children(node):
+        yield from walk(child)
+
+
+def application():
+    for app in children(pyatspi.Registry.getDesktop(0)):
+        if app.name == "Settings":
+            return app
+    return None
+
+
+def frame(app, caption):
+    for window in children(app):
+        if window.getRole() == pyatspi.ROLE_FRAME and window.name == caption:
+            return window
+    return None
+
+
+def shown(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def buttons(window):
+    return [node for node in walk(window) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+
+
+def labels_of(node):
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
+def check_board(main):
+    spoken = [(b.name, b.description) for b in buttons(main) if b.name.split(",")[0] in
+              ("Buffer Enable", "Interrupt Enable", "Resistor pull Up/Down")]
+    check(spoken == CIRCLES, "the board's circles read as %r" % (spoken,))
+
+
+def check_popup(app, main, circle_name, caption, list_label, jumper_name):
+    circle = next((b for b in buttons(main) if b.name == circle_name), None)
+    if not check(circle is not None, "no circle named %r" % circle_name):
+        return
+    action = circle.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if not check("Press" in names, "%r offers no press action: %r" % (circle_name, names)):
+        return
+    action.doAction(names.index("Press"))
+    popup = wait_for(lambda: (lambda f: f if f is not None and shown(f) else None)(frame(app, caption)),
+                     "the popup %r" % caption)
+    lists = [node for node in walk(popup) if node.getRole() == pyatspi.ROLE_COMBO_BOX]
+    if check(len(lists) == 1, "%r holds %d drop-down lists" % (caption, len(lists))):
+        check(labels_of(lists[0]) == [list_label],
+              "the list in %r is labelled %r" % (caption, labels_of(lists[0])))
+    jumpers = [b.name for b in buttons(popup) if b.name.startswith(("Jumper", "No jumper"))]
+    check(jumpers == [jumper_name], "the jumper drawing in %r reads %r" % (caption, jumpers))
+
+
+def main():
+    app = wait_for(application, "the program on the accessibility bus")
+    main_window = wait_for(lambda: frame(app, "Setup"), "the main window \"Setup\"")
+    wait_for(lambda: main_window if len(buttons(main_window)) >= len(CIRCLES) else None, "the board's circles")
+    check_board(main_window)
+    for popup in POPUPS:
+        check_popup(app, main_window, *popup)
+    for failure in failures:
+        print("FAIL: " + failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,39 @@
+// The main window at a ratio of 1: the layout's 600 x 237 photograph as it always was, and
+// the denser one never decoded.
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/BoardImage.h"
+#include "template/MainForm.h"
+#include "tests/hidpi/BoardPixels.h"
+#include "tests/support/TestSupport.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tests::hidpi;
+
+namespace {
+
+TEST(RatioOne, TheBoardShowsTheLayoutsPhotographAndNeverDecodesTheDenseOne)
+{
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_DOUBLE_EQ(1.0, form.devicePixelRatioF());
+    tests::settle();
+
+    const tk::Picture& picture = form.BoardImage1->Picture();
+    ASSERT_TRUE(picture.hasHighDensity());
+    EXPECT_EQ(QSize(600, 237), picture.image().size());
+    const QImage shown = form.BoardImage1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(QSize(kBoardWidth, kBoardHeight), shown.size());
+    const QRect strip = stripWithoutCircles(1);
+    EXPECT_EQ(photographScaledTo(boardPhotoJpeg(), 1).copy(strip), shown.copy(strip));
+
+    // The circles' looks are their logical size, from the pixels beneath them.
+    ASSERT_TRUE(form.BufferHighlight->Prepared());
+    EXPECT_EQ(QSize(17, 25), form.BufferHighlight->RestImage().size());
+    EXPECT_EQ(1.0, form.BufferHighlight->RestImage().devicePixelRatio());
+    EXPECT_FALSE(picture.highDensityDecoded()) << "start-up at a ratio of 1 paid for the denser photograph";
+}
+
+} // namespace

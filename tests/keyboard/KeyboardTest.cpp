@@ -1,0 +1,307 @@
+// The board from the keyboard: Tab and the arrow keys walk the circles, Enter or Space
+// opens an option's popup pinned and focused, Esc closes it and gives the focus back,
+// Enter presses the popup's focused button, and a focused circle shows its focus mark.
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/SetupForms.h"
+#include "SetupCtrls/SetupSupporter.h"
+#include "template/MainForm.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keys go where the keyboard sends them: to the widget that has the focus.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+    tests::settle();
+}
+
+// A parameterised case's name: what the key goes to and the key.
+std::string caseName(const char* target, Qt::Key key)
+{
+    return std::string(target) + "_" + QKeySequence(key).toString().toStdString();
+}
+
+class BoardKeyboard : public ::testing::Test {
+protected:
+    // The window as a user meets it once the help and the installed cards, which open at
+    // start and take the activation, are closed.
+    void SetUp() override
+    {
+        main.showMaximized();
+        ASSERT_TRUE(tests::runUntil([&] {
+            return main.SetSup->HelpForm() && main.SetSup->HelpForm()->isVisible();
+        }));
+        main.SetSup->HelpForm()->close();
+        if (TPCIForm* cards = main.SetSup->PCIForm()) cards->close();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+
+    std::vector<TBoardHighlight*> circlesInChildOrder() const
+    {
+        return {main.BufferHighlight, main.IEN0Highlight, main.resistorHighlight, main.IEN1Highlight,
+                main.IEN3Highlight,   main.IEN4Highlight, main.BoardHighlight1};
+    }
+
+    // As Tab leaves it: the circle focused from the keyboard.
+    void focusByTab(TBoardHighlight* circle)
+    {
+        circle->setFocus(Qt::TabFocusReason);
+        tests::settle();
+        ASSERT_EQ(circle, QApplication::focusWidget());
+    }
+
+    TPopupForm* openFromKeyboard(TBoardHighlight* circle)
+    {
+        focusByTab(circle);
+        press(Qt::Key_Return);
+        TPopupForm* popup = groupPopup(circle);
+        EXPECT_NE(nullptr, popup);
+        if (popup) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(popup));
+        }
+        return popup;
+    }
+
+    static TPopupForm* groupPopup(TBoardHighlight* circle)
+    {
+        for (TBoardHighlight* member : circle->group())
+            if (member->Popup()) return member->Popup();
+        return nullptr;
+    }
+
+    static bool groupPinned(TBoardHighlight* circle)
+    {
+        for (TBoardHighlight* member : circle->group())
+            if (member->Popup()) return member->Pinned();
+        return false;
+    }
+
+    TMainForm main;
+};
+
+TEST_F(BoardKeyboard, TabAndShiftTabWalkTheCirclesInChildOrder)
+{
+    const std::vector<TBoardHighlight*> circles = circlesInChildOrder();
+    focusByTab(circles.front());
+    for (size_t i = 1; i <= circles.size(); ++i) {
+        press(Qt::Key_Tab);
+        EXPECT_EQ(circles[i % circles.size()], QApplication::focusWidget()) << "Tab number " << i;
+    }
+    for (size_t i = circles.size(); i-- > 0;) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(circles[i], QApplication::focusWidget()) << "Shift+Tab back to child " << i;
+    }
+}
+
+struct ArrowCase {
+    const char* from;
+    Qt::Key key;
+    const char* to; // the circle itself when nothing lies that way
+};
+
+// The circles as they lie on the card: the buffer jumper and the five interrupt jumpers in a
+// row along the top edge (the last two a little lower), the resistor networks below and left
+// of the buffer jumper.
+const ArrowCase kArrowCases[] = {
+    {"BufferHighlight", Qt::Key_Right, "IEN0Highlight"},
+    {"BufferHighlight", Qt::Key_Left, "resistorHighlight"},
+    {"BufferHighlight", Qt::Key_Down, "resistorHighlight"},
+    {"BufferHighlight", Qt::Key_Up, "BufferHighlight"},
+    {"IEN0Highlight", Qt::Key_Left, "BufferHighlight"},
+    {"IEN0Highlight", Qt::Key_Right, "IEN1Highlight"},
+    {"IEN0Highlight", Qt::Key_Down, "resistorHighlight"},
+    {"resistorHighlight", Qt::Key_Up, "BufferHighlight"},
+    {"resistorHighlight", Qt::Key_Right, "BufferHighlight"},
+    {"resistorHighlight", Qt::Key_Left, "resistorHighlight"},
+    {"IEN1Highlight", Qt::Key_Right, "IEN3Highlight"},
+    {"IEN1Highlight", Qt::Key_Left, "IEN0Highlight"},
+    {"IEN1Highlight", Qt::Key_Down, "IEN1Highlight"},
+    {"IEN3Highlight", Qt::Key_Right, "IEN4Highlight"},
+    {"IEN4Highlight", Qt::Key_Right, "BoardHighlight1"},
+    {"IEN4Highlight", Qt::Key_Left, "IEN3Highlight"},
+    {"IEN4Highlight", Qt::Key_Up, "IEN4Highlight"},
+    {"BoardHighlight1", Qt::Key_Left, "IEN4Highlight"},
+    {"BoardHighlight1", Qt::Key_Right, "BoardHighlight1"},
+};
+
+TEST_F(BoardKeyboard, ArrowsMoveTheFocusToTheNearestCircleThatWay)
+{
+    for (const ArrowCase& c : kArrowCases) {
+        auto* from = dynamic_cast<TBoardHighlight*>(main.findComponent(c.from));
+        auto* to = dynamic_cast<TBoardHighlight*>(main.findComponent(c.to));
+        ASSERT_TRUE(from && to);
+        focusByTab(from);
+        press(c.key);
+        auto* now = dynamic_cast<TBoardHighlight*>(QApplication::focusWidget());
+        EXPECT_EQ(c.to, now ? now->name().toStdString() : std::string("(not a circle)"))
+            << "from " << c.from << ", key " << QKeySequence(c.key).toString().toStdString();
+    }
+}
+
+TEST_F(BoardKeyboard, ArrowsAloneReachEveryCircleFromTheFirst)
+{
+    std::set<QWidget*> reached{main.BufferHighlight};
+    std::vector<TBoardHighlight*> toVisit{main.BufferHighlight};
+    while (!toVisit.empty()) {
+        TBoardHighlight* from = toVisit.back();
+        toVisit.pop_back();
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+            focusByTab(from);
+            press(key);
+            auto* now = qobject_cast<TBoardHighlight*>(QApplication::focusWidget());
+            ASSERT_NE(nullptr, now);
+            if (reached.insert(now).second) toVisit.push_back(now);
+        }
+    }
+    for (TBoardHighlight* circle : circlesInChildOrder())
+        EXPECT_TRUE(reached.count(circle)) << circle->name().toStdString() << " is out of the arrows' reach";
+}
+
+struct PressCase {
+    const char* circle;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* caption;
+};
+
+class PressingACircle : public BoardKeyboard, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressingACircle, OpensItsGroupsPopupPinnedAndFocused)
+{
+    const PressCase& c = GetParam();
+    auto* circle = dynamic_cast<TBoardHighlight*>(main.findComponent(c.circle));
+    ASSERT_NE(nullptr, circle);
+    focusByTab(circle);
+    press(c.key, c.modifiers);
+
+    TPopupForm* popup = groupPopup(circle);
+    ASSERT_NE(nullptr, popup) << "no popup opened";
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(QString::fromLatin1(c.caption), popup->Caption());
+    EXPECT_TRUE(groupPinned(circle));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    ASSERT_NE(nullptr, QApplication::focusWidget());
+    EXPECT_EQ(popup, QApplication::focusWidget()->window()) << "the focus stayed outside the popup";
+
+    // Pinned, so the popup stays when the mouse passes over the circle and away again.
+    circle->MouseLeave(0);
+    EXPECT_TRUE(popup->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EnterOrSpace, PressingACircle,
+    ::testing::Values(PressCase{"BufferHighlight", Qt::Key_Return, Qt::NoModifier, "Buffer Enable"},
+                      PressCase{"IEN3Highlight", Qt::Key_Space, Qt::NoModifier, "Interrupt Enable"},
+                      PressCase{"resistorHighlight", Qt::Key_Enter, Qt::KeypadModifier, "Resistor pull Up/Down"}),
+    [](const ::testing::TestParamInfo<PressCase>& row) { return caseName(row.param.circle, row.param.key); });
+
+TEST_F(BoardKeyboard, EscClosesThePopupAsDoneDoesAndGivesTheFocusBackToTheCircle)
+{
+    TPopupForm* popup = openFromKeyboard(main.IEN3Highlight);
+    ASSERT_NE(nullptr, popup);
+
+    press(Qt::Key_Escape);
+
+    EXPECT_FALSE(popup->isVisible());
+    for (TBoardHighlight* member : main.IEN3Highlight->group()) EXPECT_FALSE(member->Lit());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_TRUE(tests::runUntil([&] { return QApplication::focusWidget() == main.IEN3Highlight; }));
+    EXPECT_TRUE(main.IEN3Highlight->ShowsFocusMark());
+
+    // And the walk goes on from there.
+    press(Qt::Key_Right);
+    EXPECT_EQ(main.IEN4Highlight, QApplication::focusWidget());
+}
+
+TEST_F(BoardKeyboard, EscClosesAPopupOpenedWithTheMouse)
+{
+    main.IEN1Highlight->MouseEnter(0);
+    main.IEN1Highlight->Click();
+    TPopupForm* popup = groupPopup(main.IEN1Highlight);
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+
+    press(Qt::Key_Escape);
+
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(main.IEN1Highlight->Lit());
+}
+
+struct ButtonCase {
+    const char* button;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* openAfterwards; // caption of the popup shown after the press; empty for none
+};
+
+class EnterOnAButton : public BoardKeyboard, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(EnterOnAButton, PressesIt)
+{
+    const ButtonCase& c = GetParam();
+    TPopupForm* popup = openFromKeyboard(main.BufferHighlight);
+    ASSERT_NE(nullptr, popup);
+    auto* button = dynamic_cast<QWidget*>(popup->findComponent(QString::fromLatin1(c.button)));
+    ASSERT_NE(nullptr, button);
+    button->setFocus(Qt::TabFocusReason);
+    tests::settle();
+    ASSERT_EQ(button, QApplication::focusWidget());
+
+    press(c.key, c.modifiers);
+
+    EXPECT_FALSE(popup->isVisible()) << c.button << " was not pressed";
+    const QString expected = QString::fromLatin1(c.openAfterwards);
+    QString shown;
+    for (TBoardHighlight* circle : circlesInChildOrder())
+        if (circle->Popup() && circle->Popup()->isVisible()) shown = circle->Popup()->Caption();
+    EXPECT_EQ(expected, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DoneAndNext, EnterOnAButton,
+    ::testing::Values(ButtonCase{"DoneButton", Qt::Key_Return, Qt::NoModifier, ""},
+                      ButtonCase{"DoneButton", Qt::Key_Enter, Qt::KeypadModifier, ""},
+                      ButtonCase{"NextButton", Qt::Key_Return, Qt::NoModifier, "Interrupt Enable"}),
+    [](const ::testing::TestParamInfo<ButtonCase>& row) {
+        return caseName(row.param.button, row.param.key) + (row.param.modifiers ? "OnTheKeypad" : "");
+    });
+
+TEST_F(BoardKeyboard, TheFocusMarkLiesOverTheLookOnlyWhileTheKeyboardHasTheCircle)
+{
+    // The window's first control takes the focus as the window opens: no keyboard use yet, no mark.
+    TBoardHighlight* first = main.BufferHighlight;
+    first->setFocus(Qt::ActiveWindowFocusReason);
+    tests::settle();
+    EXPECT_FALSE(first->ShowsFocusMark());
+    EXPECT_EQ(first->RestImage(), first->grab().toImage().convertToFormat(first->RestImage().format()));
+
+    focusByTab(main.IEN0Highlight);
+    TBoardHighlight* focused = main.IEN0Highlight;
+    ASSERT_TRUE(focused->ShowsFocusMark());
+    const QImage look = focused->RestImage();
+    const QImage marked = focused->grab().toImage().convertToFormat(look.format());
+    ASSERT_EQ(look.size(), marked.size());
+    EXPECT_EQ(QColor(Qt::black), QColor(marked.pixel(0, 0)));
+    EXPECT_EQ(QColor(Qt::black), QColor(marked.pixel(16, 24)));
+    EXPECT_EQ(QColor(Qt::white), QColor(marked.pixel(1, 1)));
+    EXPECT_EQ(QColor(Qt::white), QColor(marked.pixel(15, 12)));
+    // Within the mark the look is untouched.
+    EXPECT_EQ(look.copy(2, 2, 13, 21), marked.copy(2, 2, 13, 21));
+
+    // Gone with the focus: the look is pixel for pixel what it was.
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(focused->ShowsFocusMark());
+    EXPECT_EQ(look, focused->grab().toImage().convertToFormat(look.format()));
+}
+
+} // namespace
