@@ -43,7 +43,7 @@ protected:
         main.SetSup->HelpForm()->close();
         if (TPCIForm* cards = main.SetSup->PCIForm()) cards->close();
         main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ASSERT_TRUE(tests::waitForActive(&main));
     }
 
     std::vector<TBoardHighlight*> circlesInChildOrder() const
@@ -67,7 +67,7 @@ protected:
         TPopupForm* popup = groupPopup(circle);
         EXPECT_NE(nullptr, popup);
         if (popup) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(popup));
+            EXPECT_TRUE(tests::waitForActive(popup));
         }
         return popup;
     }
@@ -189,7 +189,7 @@ TEST_P(PressingACircle, OpensItsGroupsPopupPinnedAndFocused)
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(QString::fromLatin1(c.caption), popup->Caption());
     EXPECT_TRUE(groupPinned(circle));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    ASSERT_TRUE(tests::waitForActive(popup));
     ASSERT_NE(nullptr, QApplication::focusWidget());
     EXPECT_EQ(popup, QApplication::focusWidget()->window()) << "the focus stayed outside the popup";
 
@@ -214,7 +214,7 @@ TEST_F(BoardKeyboard, EscClosesThePopupAsDoneDoesAndGivesTheFocusBackToTheCircle
 
     EXPECT_FALSE(popup->isVisible());
     for (TBoardHighlight* member : main.IEN3Highlight->group()) EXPECT_FALSE(member->Lit());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(tests::waitForActive(&main));
     EXPECT_TRUE(tests::runUntil([&] { return QApplication::focusWidget() == main.IEN3Highlight; }));
     EXPECT_TRUE(main.IEN3Highlight->ShowsFocusMark());
 
@@ -229,7 +229,7 @@ TEST_F(BoardKeyboard, EscClosesAPopupOpenedWithTheMouse)
     main.IEN1Highlight->Click();
     TPopupForm* popup = groupPopup(main.IEN1Highlight);
     ASSERT_NE(nullptr, popup);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    ASSERT_TRUE(tests::waitForActive(popup));
 
     press(Qt::Key_Escape);
 
