@@ -10,12 +10,14 @@
 
 // The operations in the order they are looked up. One list keeps the entry numbers, the names and the
 // function types from drifting apart.
+// clang-format off
 #define LLKELDRV_ENTRIES(X)                                                                                   \
     X(GetNumCards) X(QueryCardInfo) X(QueryBARBase) X(WaitForIRQ) X(COSWaitForIRQ) X(WDGHandleIRQ)             \
     X(AbortRequest) X(CloseCard) X(WDGInit) X(WDGSetTimeout) X(WDGSetResetDuration) X(WDGPet) X(WDGReadTemp) \
     X(WDGReadStatus) X(WDGStart) X(WDGStop) X(EmergencyReboot) X(InPortB) X(OutPortB) X(InPort) X(OutPort)  \
     X(InPortL) X(OutPortL) X(InPortDWord) X(OutPortDWord) X(RelInPortB) X(RelOutPortB) X(RelInPort)          \
     X(RelOutPort) X(RelInPortL) X(RelOutPortL) X(RelInPortDWord) X(RelOutPortDWord)
+// clang-format on
 
 namespace LLKELDRV {
 
@@ -41,10 +43,10 @@ static_assert(EntryCount == 33);
 // The function pointer type of an entry, as the library's header declares the operation.
 template <Entry E>
 struct EntryFunction;
-#define LLKELDRV_FUNCTION_TYPE(name)                                                                          \
-    template <>                                                                                               \
-    struct EntryFunction<Entry::name> {                                                                       \
-        using Type = decltype(&::name);                                                                       \
+#define LLKELDRV_FUNCTION_TYPE(name)                                                                                   \
+    template <>                                                                                                        \
+    struct EntryFunction<Entry::name> {                                                                                \
+        using Type = decltype(&::name);                                                                                \
     };
 LLKELDRV_ENTRIES(LLKELDRV_FUNCTION_TYPE)
 #undef LLKELDRV_FUNCTION_TYPE

@@ -7,9 +7,9 @@
 #include "toolkit/Application.h"
 
 #include <QByteArray>
-#include <QtGlobal>
 #include <QString>
 #include <QTextStream>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,19 +30,18 @@ std::string programName(const char* argv0)
 
 void printHelp(const std::string& program)
 {
-    std::printf(
-        "Usage: %s [OPTION]\n"
-        "Shows where the jumpers of Quorin's MZ-Trio, MZ-Quad and MZ-Quint PCI digital I/O cards go.\n"
-        "Without an option it opens its window, which needs a display.\n"
-        "\n"
-        "  --list-cards  print the cards of the family that the driver finds, with their base addresses\n"
-        "  --help        print this help\n"
-        "  --version     print the version\n"
-        "\n"
-        "Environment:\n"
-        "  KELDRV_PCI_DUMP  read the PCI bus from this \"lspci -x\" style dump instead of the computer's bus\n"
-        "  QT_QPA_PLATFORM  the Qt platform to open the window on (xcb, wayland, offscreen, ...)\n",
-        program.c_str());
+    std::printf("Usage: %s [OPTION]\n"
+                "Shows where the jumpers of Quorin's MZ-Trio, MZ-Quad and MZ-Quint PCI digital I/O cards go.\n"
+                "Without an option it opens its window, which needs a display.\n"
+                "\n"
+                "  --list-cards  print the cards of the family that the driver finds, with their base addresses\n"
+                "  --help        print this help\n"
+                "  --version     print the version\n"
+                "\n"
+                "Environment:\n"
+                "  KELDRV_PCI_DUMP  read the PCI bus from this \"lspci -x\" style dump instead of the computer's bus\n"
+                "  QT_QPA_PLATFORM  the Qt platform to open the window on (xcb, wayland, offscreen, ...)\n",
+                program.c_str());
 }
 
 bool isSet(const char* variable)
@@ -108,8 +107,9 @@ std::optional<int> handleCommandLine(int argc, char** argv)
         return kUsageError;
     }
     if (!hasDisplay()) {
-        std::fprintf(stderr, "%s: no display to open the window on (DISPLAY is not set); run it on a desktop, or "
-                             "use '%s --list-cards' to list the cards here\n",
+        std::fprintf(stderr,
+                     "%s: no display to open the window on (DISPLAY is not set); run it on a desktop, or "
+                     "use '%s --list-cards' to list the cards here\n",
                      program.c_str(), program.c_str());
         return kNoDisplay;
     }

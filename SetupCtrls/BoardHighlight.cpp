@@ -283,20 +283,11 @@ void TBoardHighlight::paintEvent(QPaintEvent*)
     if (ShowsFocusMark()) paintFocusMark(painter);
 }
 
-void TBoardHighlight::enterEvent(QEnterEvent*)
-{
-    MouseEnter(0);
-}
+void TBoardHighlight::enterEvent(QEnterEvent*) { MouseEnter(0); }
 
-void TBoardHighlight::leaveEvent(QEvent*)
-{
-    MouseLeave(0);
-}
+void TBoardHighlight::leaveEvent(QEvent*) { MouseLeave(0); }
 
-void TBoardHighlight::mousePressEvent(QMouseEvent* event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-}
+void TBoardHighlight::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
 
 void TBoardHighlight::mouseReleaseEvent(QMouseEvent* event)
 {

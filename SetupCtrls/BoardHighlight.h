@@ -13,7 +13,10 @@
 #include <QWidget>
 #include <vector>
 
-namespace tk { class MainMenu; class MenuItem; }
+namespace tk {
+class MainMenu;
+class MenuItem;
+}
 class QKeyEvent;
 class QPainter;
 #include "SetupCtrls/PopupForm.h"

@@ -17,10 +17,7 @@ TBoardImage::TBoardImage(tk::Component* owner, QWidget* parent) : QWidget(parent
     setAutoFillBackground(false);
 }
 
-TBoardImage::~TBoardImage()
-{
-    picture_.OnChange = nullptr;
-}
+TBoardImage::~TBoardImage() { picture_.OnChange = nullptr; }
 
 void TBoardImage::setScale(bool on)
 {
@@ -109,10 +106,7 @@ QPoint TBoardImage::centredPosition() const
     return {(outer.width() - width()) / 2, (outer.height() - height()) / 2};
 }
 
-bool TBoardImage::offCentre() const
-{
-    return centerOnForm_ && !designing() && centredPosition() != pos();
-}
+bool TBoardImage::offCentre() const { return centerOnForm_ && !designing() && centredPosition() != pos(); }
 
 void TBoardImage::centreOnForm()
 {
@@ -154,8 +148,7 @@ bool TBoardImage::event(QEvent* event)
     case QEvent::Resize:
         if (isVisible() && window()->isVisible()) centreOnForm();
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::event(event);
 }
@@ -199,7 +192,9 @@ QImage TBoardImage::surfaceUnder(const QRect& area, qreal deviceRatio) const
 void TBoardImage::paintEvent(QPaintEvent*)
 {
     // Moving inside a paint upsets Qt: a board painted before it was placed is placed right after.
-    if (!designPosSaved_ || offCentre()) QMetaObject::invokeMethod(this, [this] { centreOnForm(); }, Qt::QueuedConnection);
+    if (!designPosSaved_ || offCentre())
+        QMetaObject::invokeMethod(
+            this, [this] { centreOnForm(); }, Qt::QueuedConnection);
     QPainter painter(this);
     // The background goes first, as the desktop erases before it paints, so the
     // design frame stays visible. Opaque paints skip Qt's erase, so a board grown
@@ -209,7 +204,9 @@ void TBoardImage::paintEvent(QPaintEvent*)
     if (designing()) {
         if (scale_) {
             const int scaledHeight = nearestEven(width() * aspectRatio_);
-            if (scaledHeight != height()) QMetaObject::invokeMethod(this, [this, scaledHeight] { resize(width(), scaledHeight); }, Qt::QueuedConnection);
+            if (scaledHeight != height())
+                QMetaObject::invokeMethod(
+                    this, [this, scaledHeight] { resize(width(), scaledHeight); }, Qt::QueuedConnection);
         }
         painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);

@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QWidget>
 
-namespace tk { class MainMenu; }
+namespace tk {
+class MainMenu;
+}
 
 class TBoardHighlight;
 

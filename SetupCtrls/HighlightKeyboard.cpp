@@ -119,10 +119,7 @@ void TBoardHighlight::focusOutEvent(QFocusEvent* event)
     QWidget::focusOutEvent(event);
 }
 
-bool TBoardHighlight::ShowsFocusMark() const
-{
-    return keyboardFocus_ && hasFocus();
-}
+bool TBoardHighlight::ShowsFocusMark() const { return keyboardFocus_ && hasFocus(); }
 
 void TBoardHighlight::paintFocusMark(QPainter& painter) const
 {

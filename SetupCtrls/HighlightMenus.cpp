@@ -29,10 +29,7 @@ KindMenu kindMenu(THighlightType type)
 
 } // namespace
 
-QString TBoardHighlight::kindCaption() const
-{
-    return QString::fromLatin1(kindMenu(highlightType_).caption);
-}
+QString TBoardHighlight::kindCaption() const { return QString::fromLatin1(kindMenu(highlightType_).caption); }
 
 std::vector<tk::MenuItem*> TBoardHighlight::kindMenus() const
 {

@@ -182,7 +182,8 @@ void TBoardHighlight::buildPopup()
         rememberedTop = radioPanel_->y();
         radioPanel_->move(0, 0);
         radioPanel_->setVisible(true);
-        popup->setClientSize(radioPanel_->width(), radioPanel_->height() + kButtonBandHeight + memoHeight + kStatusHeight);
+        popup->setClientSize(radioPanel_->width(),
+                             radioPanel_->height() + kButtonBandHeight + memoHeight + kStatusHeight);
         radioPanel_->setParent(popup->client());
         radioPanel_->move(0, 0);
         radioPanel_->setVisible(true);
@@ -201,11 +202,14 @@ void TBoardHighlight::buildPopup()
     fillPopup(memoHeight);
     fitPopupOnScreen(popup->size() + frame);
     // A window manager that did not answer in time tells the frame once the popup is mapped: place it again by that.
-    connect(popup, &tk::Form::frameChanged, this, [this, popup, frameMargins, rememberedLeft, rememberedTop] {
-        if (popup != popup_ || popup->frameMargins() == frameMargins) return;
-        placePopup(rememberedLeft, rememberedTop);
-        fitPopupOnScreen(popup->outerSize());
-    }, Qt::SingleShotConnection);
+    connect(
+        popup, &tk::Form::frameChanged, this,
+        [this, popup, frameMargins, rememberedLeft, rememberedTop] {
+            if (popup != popup_ || popup->frameMargins() == frameMargins) return;
+            placePopup(rememberedLeft, rememberedTop);
+            fitPopupOnScreen(popup->outerSize());
+        },
+        Qt::SingleShotConnection);
 
     popup->show();
     popup->raise();
@@ -251,7 +255,8 @@ void TBoardHighlight::fillPopup(int memoHeight)
     tk::setAnchors(status, tk::Anchor::Left | tk::Anchor::Right | tk::Anchor::Bottom);
     popup->PopupStatus = status;
 
-    auto addButton = [&](const char* name, const char* caption, int left, tk::Anchors anchors, void (TBoardHighlight::*action)()) {
+    auto addButton = [&](const char* name, const char* caption, int left, tk::Anchors anchors,
+                         void (TBoardHighlight::*action)()) {
         auto* button = new tk::Button(popup, client);
         button->setName(QString::fromLatin1(name));
         button->setText(QString::fromLatin1(caption));
@@ -259,9 +264,11 @@ void TBoardHighlight::fillPopup(int memoHeight)
         tk::setAnchors(button, anchors);
         button->OnClick = [this, action](tk::Component*) { (this->*action)(); };
     };
-    addButton("PreviousButton", "Previous", kEdgeGap, tk::Anchor::Left | tk::Anchor::Bottom, &TBoardHighlight::PreviousClick);
+    addButton("PreviousButton", "Previous", kEdgeGap, tk::Anchor::Left | tk::Anchor::Bottom,
+              &TBoardHighlight::PreviousClick);
     addButton("NextButton", "Next", (cw - kButtonWidth) / 2, tk::Anchor::Bottom, &TBoardHighlight::NextClick);
-    addButton("DoneButton", "Done", cw - kDoneButtonInset, tk::Anchor::Right | tk::Anchor::Bottom, &TBoardHighlight::DoneClick);
+    addButton("DoneButton", "Done", cw - kDoneButtonInset, tk::Anchor::Right | tk::Anchor::Bottom,
+              &TBoardHighlight::DoneClick);
 
     auto* memo = new tk::Memo(popup, client);
     memo->setName("StatusMemo");

@@ -17,7 +17,8 @@ TPopupForm::TPopupForm(tk::Component* owner) : tk::Form(owner)
     // A caption bar with a close box alone: minimised or maximised, an always-on-top tool window is lost or covers all.
     // Some window managers (openbox) keep their minimise and maximise buttons whatever the hints ask; being
     // transient for the main window, a popup minimised there comes back when the main window is restored.
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     leaveWatch_.setInterval(kLeaveWatchMs);
     connect(&leaveWatch_, &QTimer::timeout, this, &TPopupForm::closeIfLeft);
 }

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace tk { class StatusBar; }
+namespace tk {
+class StatusBar;
+}
 class TBoardHighlight;
 
 class TPopupForm : public tk::Form {

@@ -16,7 +16,8 @@ TRadioPanel::TRadioPanel(tk::Component* owner, QWidget* parent) : QWidget(parent
     // The panel takes the focus only when code gives it (the popup does); Tab moves straight between
     // its controls, so Shift+Tab from the first of them is never bounced back into it.
     setFocusPolicy(Qt::NoFocus);
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    focusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 
 TRadioPanel::~TRadioPanel()

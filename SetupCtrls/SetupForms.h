@@ -5,7 +5,11 @@
 #include "toolkit/Form.h"
 
 class QTextEdit;
-namespace tk { class Button; class Label; class Memo; }
+namespace tk {
+class Button;
+class Label;
+class Memo;
+}
 
 class THelpForm : public tk::Form {
     Q_OBJECT

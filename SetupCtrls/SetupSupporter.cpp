@@ -68,7 +68,9 @@ QFont fontOf(const QString& family, int points, bool bold)
 
 void (*TSetupSupporter::loadDriver)() = &LLKELDRV::LoadDriver;
 
-TSetupSupporter::TSetupSupporter(tk::Component* owner) : tk::Component(owner), timerWindow_(std::make_unique<tk::TimerWindow>())
+TSetupSupporter::TSetupSupporter(tk::Component* owner)
+    : tk::Component(owner),
+      timerWindow_(std::make_unique<tk::TimerWindow>())
 {
     timerWindow_->OnTimer = [this](int id) {
         if (id == kTimerId) TimerTick();
@@ -138,7 +140,8 @@ QString TSetupSupporter::helpDocument() const
 {
     const QString name = rtfText(cardName());
     QString rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Verdana;}}"
-                  "{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64\\blue255;\\red255\\green64\\blue64;}"
+                  "{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64\\blue255;"
+                  "\\red255\\green64\\blue64;}"
                   "\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0"
                   + kCrLf + "{\\b ";
     rtf += rtfText(CompanyName) + " " + name + seriesSuffix() + " Settings Program}\\par\\par\\fs24" + kCrLf;
@@ -234,7 +237,8 @@ void TSetupSupporter::buildHelpForm()
 
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) {
-        const QSize scaled = scaledHelpClientSize({form->clientWidth(), form->clientHeight()}, screen->geometry().size());
+        const QSize scaled =
+            scaledHelpClientSize({form->clientWidth(), form->clientHeight()}, screen->geometry().size());
         form->setClientSize(scaled.width(), scaled.height());
     }
 }
@@ -436,7 +440,8 @@ void TSetupSupporter::runCalibrationPass()
     if (onBeginCalib_) onBeginCalib_(this);
     if (!OnGetCalibString) {
         setCalibrating(false);
-        tk::messageBox("Error: calibration begun, but OnGetCalibString isn't assigned.", "OnGetCalibString Not Assigned",
+        tk::messageBox("Error: calibration begun, but OnGetCalibString isn't assigned.",
+                       "OnGetCalibString Not Assigned",
                        tk::mb::OK | tk::mb::IconWarning | tk::mb::SetForeground | tk::mb::TopMost);
         RestoreButtons();
         return;

@@ -20,7 +20,13 @@ class QWidget;
 class THelpForm;
 class TTechForm;
 class TPCIForm;
-namespace tk { class Application; class Button; class Form; class Label; class TimerWindow; }
+namespace tk {
+class Application;
+class Button;
+class Form;
+class Label;
+class TimerWindow;
+}
 
 // Describes the card with the given index; empty for a card not of the family.
 using TPCIEvent = std::function<QString(tk::Component* sender, std::int32_t cardIndex)>;

@@ -201,7 +201,4 @@ void TThreeJumper::paintEvent(QPaintEvent*)
     paintedOnce_ = true;
 }
 
-void TThreeJumper::swapSize()
-{
-    resize(height(), width());
-}
+void TThreeJumper::swapSize() { resize(height(), width()); }

@@ -73,7 +73,13 @@ void BM_FirstEnterBuildsPopup(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstEnterBuildsPopup)->Arg(0)->Arg(1)->Arg(2)->ArgName("circle")->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_FirstEnterBuildsPopup)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("circle")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 // Showing the hidden popup again and painting it.
 void BM_LaterEnterShowsPopupAgain(benchmark::State& state)

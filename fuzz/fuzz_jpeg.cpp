@@ -8,8 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     try {
         const QImage image = tk::decodeJpeg(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-        if (image.isNull() || image.format() != QImage::Format_RGB32)
-            std::abort();
+        if (image.isNull() || image.format() != QImage::Format_RGB32) std::abort();
     } catch (const tk::PictureError&) {
         // Refusing damaged data is the expected outcome.
     }

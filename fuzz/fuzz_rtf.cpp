@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tk::loadRtf(document, rtf);
     // Every character and paragraph break the reader writes consumes at least one
     // input byte; more text than input means the reader invented some.
-    if (document.characterCount() > qsizetype(size) + 1)
-        std::abort();
+    if (document.characterCount() > qsizetype(size) + 1) std::abort();
     // The help window lays the text out: huge sizes or odd formats must survive that too.
     document.setTextWidth(600);
     (void)document.documentLayout()->documentSize();

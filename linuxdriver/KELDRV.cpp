@@ -117,11 +117,23 @@ int32_t InPortDWord(uint32_t port, uint32_t* value) { return readInto(port, valu
 int32_t OutPortDWord(uint32_t port, uint32_t value) { return writeFrom(port, value); }
 
 int32_t RelInPortB(int32_t cardIndex, uint32_t offset, uint8_t* value) { return relReadInto(cardIndex, offset, value); }
-int32_t RelOutPortB(int32_t cardIndex, uint32_t offset, uint8_t value) { return relWriteFrom(cardIndex, offset, value); }
+int32_t RelOutPortB(int32_t cardIndex, uint32_t offset, uint8_t value)
+{
+    return relWriteFrom(cardIndex, offset, value);
+}
 int32_t RelInPort(int32_t cardIndex, uint32_t offset, uint16_t* value) { return relReadInto(cardIndex, offset, value); }
-int32_t RelOutPort(int32_t cardIndex, uint32_t offset, uint16_t value) { return relWriteFrom(cardIndex, offset, value); }
-int32_t RelInPortL(int32_t cardIndex, uint32_t offset, uint32_t* value) { return relReadInto(cardIndex, offset, value); }
-int32_t RelOutPortL(int32_t cardIndex, uint32_t offset, uint32_t value) { return relWriteFrom(cardIndex, offset, value); }
+int32_t RelOutPort(int32_t cardIndex, uint32_t offset, uint16_t value)
+{
+    return relWriteFrom(cardIndex, offset, value);
+}
+int32_t RelInPortL(int32_t cardIndex, uint32_t offset, uint32_t* value)
+{
+    return relReadInto(cardIndex, offset, value);
+}
+int32_t RelOutPortL(int32_t cardIndex, uint32_t offset, uint32_t value)
+{
+    return relWriteFrom(cardIndex, offset, value);
+}
 int32_t RelInPortDWord(int32_t cardIndex, uint32_t offset, uint32_t* value)
 {
     return relReadInto(cardIndex, offset, value);

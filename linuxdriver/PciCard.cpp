@@ -19,8 +19,8 @@ namespace {
 
 std::uint64_t busOrderKey(const PciCard& card)
 {
-    return std::uint64_t(std::uint32_t(card.domain)) << 32 | std::uint64_t(card.bus) << 16 |
-           std::uint64_t(card.device) << 8 | std::uint64_t(card.function);
+    return std::uint64_t(std::uint32_t(card.domain)) << 32 | std::uint64_t(card.bus) << 16
+           | std::uint64_t(card.device) << 8 | std::uint64_t(card.function);
 }
 
 } // namespace

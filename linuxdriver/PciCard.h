@@ -9,7 +9,7 @@ namespace keldrv {
 
 struct BaseAddress {
     std::uint64_t address = 0; // flag bits cleared; 0 when the register is unimplemented or disabled
-    std::uint64_t size = 0;    // 0 when the access method cannot tell
+    std::uint64_t size = 0; // 0 when the access method cannot tell
     bool io = false;
 };
 

@@ -119,10 +119,8 @@ bool isFamilyDevice(const pci_dev* device)
     switch (device->device_id) {
     case MZ_TRIO_DEVICE_ID:
     case MZ_QUAD_DEVICE_ID:
-    case MZ_QUINT_DEVICE_ID:
-        return true;
-    default:
-        return false;
+    case MZ_QUINT_DEVICE_ID: return true;
+    default: return false;
     }
 }
 

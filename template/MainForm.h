@@ -8,7 +8,14 @@
 #include <QString>
 #include <cstdint>
 
-namespace tk { class Component; class MainMenu; class MenuItem; class Label; class ComboBox; class Memo; }
+namespace tk {
+class Component;
+class MainMenu;
+class MenuItem;
+class Label;
+class ComboBox;
+class Memo;
+}
 class TBoardImage;
 class TBoardHighlight;
 class TRadioPanel;

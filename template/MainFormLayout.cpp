@@ -72,7 +72,8 @@ T* named(T* component, const char* name)
     return component;
 }
 
-TBoardHighlight* circle(tk::Component* owner, TBoardImage* board, const char* name, int left, int top, const char* title)
+TBoardHighlight* circle(tk::Component* owner, TBoardImage* board, const char* name, int left, int top,
+                        const char* title)
 {
     auto* c = named(new TBoardHighlight(owner, board), name);
     c->setGeometry(left, top, 17, 25);
@@ -89,7 +90,8 @@ TRadioPanel* panel(tk::Component* owner, QWidget* parent, const char* name, QRec
     return p;
 }
 
-tk::Label* label(tk::Component* owner, QWidget* parent, const char* name, int left, int top, const char* caption, bool bold)
+tk::Label* label(tk::Component* owner, QWidget* parent, const char* name, int left, int top, const char* caption,
+                 bool bold)
 {
     auto* l = named(new tk::Label(owner, parent), name);
     l->move(left, top);

@@ -66,7 +66,8 @@ private:
         parentSize_ = parent_ ? parent_->size() : QSize();
     }
 
-    static void follow(bool nearEdge, bool farEdge, int pos, int len, int oldParent, int newParent, int& outPos, int& outLen)
+    static void follow(bool nearEdge, bool farEdge, int pos, int len, int oldParent, int newParent, int& outPos,
+                       int& outLen)
     {
         const int grow = newParent - oldParent;
         outPos = pos;

@@ -15,7 +15,8 @@ Q_DECLARE_FLAGS(Anchors, Anchor)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Anchors)
 
 constexpr Anchors kDefaultAnchors = Anchors(int(Anchor::Left) | int(Anchor::Top));
-constexpr Anchors kAllAnchors = Anchors(int(Anchor::Left) | int(Anchor::Top) | int(Anchor::Right) | int(Anchor::Bottom));
+constexpr Anchors kAllAnchors =
+    Anchors(int(Anchor::Left) | int(Anchor::Top) | int(Anchor::Right) | int(Anchor::Bottom));
 
 // Sets the control's anchors; the control's present place in its present
 // parent becomes the reference from which later parent sizes are followed.

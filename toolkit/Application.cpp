@@ -31,10 +31,7 @@ Application::~Application()
     QThreadPool::globalInstance()->waitForDone();
 }
 
-Application* Application::instance()
-{
-    return qobject_cast<Application*>(QCoreApplication::instance());
-}
+Application* Application::instance() { return qobject_cast<Application*>(QCoreApplication::instance()); }
 
 void Application::setOnIdle(IdleEvent handler)
 {
@@ -104,10 +101,7 @@ void Application::showException(const QString& text)
     messageBox(message, title(), mb::OK | mb::IconError);
 }
 
-QString Application::title() const
-{
-    return applicationName();
-}
+QString Application::title() const { return applicationName(); }
 
 std::vector<Form*> Application::forms() const
 {

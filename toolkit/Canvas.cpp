@@ -22,11 +22,17 @@ void normalise(int& left, int& top, int& right, int& bottom)
 class Coverage {
 public:
     Coverage(int left, int top, int right, int bottom, double radiusX, double radiusY)
-        : left_(left), top_(top), right_(right), bottom_(bottom), radiusX_(radiusX), radiusY_(radiusY),
-          innerLeft_(left + radiusX), innerTop_(top + radiusY), innerRight_(right - radiusX),
+        : left_(left),
+          top_(top),
+          right_(right),
+          bottom_(bottom),
+          radiusX_(radiusX),
+          radiusY_(radiusY),
+          innerLeft_(left + radiusX),
+          innerTop_(top + radiusY),
+          innerRight_(right - radiusX),
           innerBottom_(bottom - radiusY)
-    {
-    }
+    {}
 
     bool covered(int x, int y) const
     {
@@ -130,7 +136,8 @@ void Canvas::copyFrom(const QImage& source, const QRect& sourceRect, const QPoin
     const QRect to = from.translated(shift).intersected(image_->rect());
     if (to.isEmpty()) return;
     from = to.translated(-shift);
-    const QImage block = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const QImage block =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
     const std::size_t bytes = std::size_t(to.width()) * sizeof(QRgb);
     for (int row = 0; row < to.height(); ++row) {
         const auto* in = reinterpret_cast<const QRgb*>(block.constScanLine(from.top() + row)) + from.left();

@@ -46,8 +46,7 @@ void Component::setName(const QString& name)
     if (name_.compare(name, Qt::CaseSensitive) == 0) return;
     if (owner_ && !name.isEmpty()) {
         Component* other = owner_->findComponent(name);
-        if (other && other != this)
-            throw ComponentError("A component named " + name.toStdString() + " already exists");
+        if (other && other != this) throw ComponentError("A component named " + name.toStdString() + " already exists");
     }
     name_ = name;
 }

@@ -93,7 +93,8 @@ QMargins Form::frameMargins() const
     if (const auto announced = wm::frameExtents(this)) return *announced;
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
 }
 
 QSize Form::frameExtra() const
@@ -102,10 +103,7 @@ QSize Form::frameExtra() const
     return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 
-QSize Form::outerSize() const
-{
-    return size() + frameExtra();
-}
+QSize Form::outerSize() const { return size() + frameExtra(); }
 
 void Form::setOuterSize(int width, int height)
 {

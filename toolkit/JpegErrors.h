@@ -48,8 +48,8 @@ inline jpeg_error_mgr* installJpegErrors(JpegErrors& errors, JpegWarnings warnin
 {
     jpeg_error_mgr* manager = jpeg_std_error(&errors.base);
     manager->error_exit = jpeg_errors_detail::fail;
-    manager->emit_message = warnings == JpegWarnings::Fail ? jpeg_errors_detail::failOnWarning
-                                                           : jpeg_errors_detail::ignoreMessage;
+    manager->emit_message =
+        warnings == JpegWarnings::Fail ? jpeg_errors_detail::failOnWarning : jpeg_errors_detail::ignoreMessage;
     errors.message[0] = '\0';
     return manager;
 }

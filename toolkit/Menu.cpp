@@ -72,7 +72,8 @@ void MenuItem::ensureSubmenu()
     if (submenu_) return;
     submenu_ = new QMenu(caption_);
     QAction* old = action_;
-    QWidget* host = old->associatedObjects().isEmpty() ? nullptr : qobject_cast<QWidget*>(old->associatedObjects().first());
+    QWidget* host =
+        old->associatedObjects().isEmpty() ? nullptr : qobject_cast<QWidget*>(old->associatedObjects().first());
     action_ = submenu_->menuAction();
     if (host) {
         host->insertAction(old, action_);

@@ -18,9 +18,11 @@ public:
     }
 
     MessageEvent(unsigned id, std::uintptr_t first, std::intptr_t second)
-        : QEvent(messageType()), message(id), wParam(first), lParam(second)
-    {
-    }
+        : QEvent(messageType()),
+          message(id),
+          wParam(first),
+          lParam(second)
+    {}
 
     const unsigned message;
     const std::uintptr_t wParam;

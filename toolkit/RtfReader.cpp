@@ -27,12 +27,14 @@ constexpr int kDefaultHalfPoints = 24;
 
 // Windows-1252 for 0x80..0x9F; the five unassigned bytes map to the C1 code
 // points with the same value, as browsers do.
+// clang-format off
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+// clang-format on
 
 char16_t fromCp1252(unsigned char byte)
 {
@@ -44,12 +46,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int hexValue(char c)
 {
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -73,11 +72,13 @@ struct GroupState {
     int unicodeFallback = 1;
 };
 
+// clang-format off
 enum class Op {
     Bold, Italic, Underline, UnderlineNone, FontSize, Color, Font, Plain,
     Par, Pard, Align, Symbol, Unicode, UnicodeFallback, DefaultFont,
     FontTable, ColorTable, Red, Green, Blue, SkipGroup,
 };
+// clang-format on
 
 struct ControlWordEntry {
     std::string_view name;
@@ -85,6 +86,7 @@ struct ControlWordEntry {
     int value = 0;
 };
 
+// clang-format off
 constexpr ControlWordEntry kControlWords[] = {
     {"b", Op::Bold}, {"i", Op::Italic}, {"ul", Op::Underline}, {"ulnone", Op::UnderlineNone},
     {"fs", Op::FontSize}, {"cf", Op::Color}, {"f", Op::Font}, {"plain", Op::Plain},
@@ -112,12 +114,13 @@ constexpr ControlWordEntry kControlWords[] = {
     {"latentstyles", Op::SkipGroup}, {"datastore", Op::SkipGroup},
     {"xmlnstbl", Op::SkipGroup}, {"generator", Op::SkipGroup},
 };
+// clang-format on
 
 const ControlWordEntry* findControlWord(std::string_view name)
 {
     const auto* end = std::end(kControlWords);
-    const auto* it = std::find_if(std::begin(kControlWords), end,
-                                  [name](const ControlWordEntry& e) { return e.name == name; });
+    const auto* it =
+        std::find_if(std::begin(kControlWords), end, [name](const ControlWordEntry& e) { return e.name == name; });
     return it == end ? nullptr : it;
 }
 
@@ -137,8 +140,7 @@ public:
             case '\r':
             case '\n': break; // line breaks in the source are layout of the file, not text
             default:
-                if (!consumeFallback())
-                    putByte(static_cast<unsigned char>(c));
+                if (!consumeFallback()) putByte(static_cast<unsigned char>(c));
             }
         }
         finishParagraph();
@@ -163,28 +165,24 @@ private:
             --untrackedDepth_;
             return;
         }
-        if (stack_.size() <= 1)
-            return; // a stray "}" closes nothing
+        if (stack_.size() <= 1) return; // a stray "}" closes nothing
         if (state().destination == Destination::FontTable)
             commitFont(); // some writers leave out the ";" before a font entry's "}"
-        if (stack_.size() == 2)
-            finishParagraph(); // the document's last paragraph ends with its group, not with a \par
+        if (stack_.size() == 2) finishParagraph(); // the document's last paragraph ends with its group, not with a \par
         stack_.pop_back();
     }
 
     // After a \uN the next N characters are the fallback for readers without Unicode.
     bool consumeFallback()
     {
-        if (fallbackLeft_ <= 0)
-            return false;
+        if (fallbackLeft_ <= 0) return false;
         --fallbackLeft_;
         return true;
     }
 
     void readControl()
     {
-        if (pos_ >= in_.size())
-            return;
+        if (pos_ >= in_.size()) return;
         if (isLetter(in_[pos_]))
             readControlWord();
         else
@@ -194,8 +192,7 @@ private:
     void readControlWord()
     {
         const qsizetype start = pos_;
-        while (pos_ < in_.size() && isLetter(in_[pos_]))
-            ++pos_;
+        while (pos_ < in_.size() && isLetter(in_[pos_])) ++pos_;
         const std::string_view name(in_.data() + start, std::size_t(pos_ - start));
 
         bool negative = false;
@@ -207,11 +204,9 @@ private:
         long long value = 0;
         while (pos_ < in_.size() && isDigit(in_[pos_]))
             value = std::min(value * 10 + (in_[pos_++] - '0'), kParameterLimit);
-        if (pos_ < in_.size() && in_[pos_] == ' ')
-            ++pos_; // the delimiting space belongs to the control word
+        if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_; // the delimiting space belongs to the control word
 
-        if (consumeFallback())
-            return;
+        if (consumeFallback()) return;
         applyControlWord(name, hasParam, int(negative ? -value : value));
     }
 
@@ -221,8 +216,7 @@ private:
             readHexEscape();
             return;
         }
-        if (consumeFallback())
-            return;
+        if (consumeFallback()) return;
         switch (symbol) {
         case '\\':
         case '{':
@@ -241,22 +235,18 @@ private:
         int byte = 0;
         for (int digits = 0; digits < 2; ++digits) {
             const int v = pos_ < in_.size() ? hexValue(in_[pos_]) : -1;
-            if (v < 0)
-                return; // a truncated escape is dropped
+            if (v < 0) return; // a truncated escape is dropped
             byte = byte * 16 + v;
             ++pos_;
         }
-        if (!consumeFallback())
-            putByte(static_cast<unsigned char>(byte));
+        if (!consumeFallback()) putByte(static_cast<unsigned char>(byte));
     }
 
     void applyControlWord(std::string_view name, bool hasParam, int param)
     {
-        if (state().destination == Destination::Skip)
-            return;
+        if (state().destination == Destination::Skip) return;
         const ControlWordEntry* entry = findControlWord(name);
-        if (!entry)
-            return;
+        if (!entry) return;
         const bool on = !hasParam || param != 0;
         CharProps& chars = state().chars;
         switch (entry->op) {
@@ -306,8 +296,7 @@ private:
 
     void setColorComponent(int which, int value)
     {
-        if (state().destination != Destination::ColorTable)
-            return;
+        if (state().destination != Destination::ColorTable) return;
         colorEntry_.rgb[which] = std::clamp(value, 0, 255);
         colorEntry_.given = true;
     }
@@ -315,20 +304,16 @@ private:
     // Bytes are Windows-1252; control characters other than tab carry no text.
     void putByte(unsigned char byte)
     {
-        if (byte == '\t' || byte >= 0x20)
-            put(fromCp1252(byte));
+        if (byte == '\t' || byte >= 0x20) put(fromCp1252(byte));
     }
 
     void put(char16_t unit)
     {
-        if (unit < 0x20 && unit != '\t')
-            return;
+        if (unit < 0x20 && unit != '\t') return;
         switch (state().destination) {
         case Destination::Text:
-            if (!pending_.isEmpty() && pendingProps_ != state().chars)
-                flushText();
-            if (pending_.isEmpty())
-                pendingProps_ = state().chars;
+            if (!pending_.isEmpty() && pendingProps_ != state().chars) flushText();
+            if (pending_.isEmpty()) pendingProps_ = state().chars;
             pending_.append(QChar(unit));
             break;
         case Destination::FontTable:
@@ -340,8 +325,8 @@ private:
         case Destination::ColorTable:
             if (unit == ';') {
                 // An entry without components is the "auto" colour: the view's own.
-                colors_.push_back(colorEntry_.given ? std::optional(QColor(colorEntry_.rgb[0], colorEntry_.rgb[1],
-                                                                           colorEntry_.rgb[2]))
+                colors_.push_back(colorEntry_.given ? std::optional(
+                                      QColor(colorEntry_.rgb[0], colorEntry_.rgb[1], colorEntry_.rgb[2]))
                                                     : std::nullopt);
                 colorEntry_ = {};
             }
@@ -353,15 +338,13 @@ private:
     void commitFont()
     {
         const QString name = fontName_.trimmed();
-        if (fontNumber_ >= 0 && !name.isEmpty())
-            fonts_.insert(fontNumber_, name);
+        if (fontNumber_ >= 0 && !name.isEmpty()) fonts_.insert(fontNumber_, name);
         fontName_.clear();
     }
 
     void paragraph()
     {
-        if (state().destination != Destination::Text)
-            return;
+        if (state().destination != Destination::Text) return;
         finishParagraph();
         // The new block takes the current character format so that an empty
         // paragraph is as high as its font.
@@ -372,8 +355,7 @@ private:
     void finishParagraph()
     {
         flushText();
-        if (!state().alignment)
-            return; // every block starts out with the natural alignment
+        if (!state().alignment) return; // every block starts out with the natural alignment
         QTextBlockFormat format = cursor_.blockFormat();
         format.setAlignment(state().alignment);
         cursor_.setBlockFormat(format);
@@ -381,8 +363,7 @@ private:
 
     void flushText()
     {
-        if (pending_.isEmpty())
-            return;
+        if (pending_.isEmpty()) return;
         cursor_.insertText(pending_, charFormat(pendingProps_));
         pending_.clear();
     }
@@ -391,8 +372,7 @@ private:
     {
         QTextCharFormat format;
         const auto font = fonts_.constFind(chars.font >= 0 ? chars.font : defaultFont_);
-        if (font != fonts_.cend())
-            format.setFontFamilies({*font});
+        if (font != fonts_.cend()) format.setFontFamilies({*font});
         format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(chars.italic);
         format.setFontUnderline(chars.underline);
@@ -428,8 +408,7 @@ private:
 bool looksLikeRtf(QByteArrayView bytes)
 {
     qsizetype i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
-        ++i;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
     return bytes.sliced(i).startsWith("{\\rtf");
 }
 
@@ -441,8 +420,7 @@ QString plainText(QByteArrayView bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
             text.append(u'\n');
         } else if (byte == '\n' || byte == '\t' || byte >= 0x20) {
             text.append(QChar(fromCp1252(byte)));

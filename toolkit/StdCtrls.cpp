@@ -100,15 +100,9 @@ QStringList Memo::Lines() const
     return text.isEmpty() ? QStringList() : text.split('\n');
 }
 
-void Memo::setLines(const QStringList& lines)
-{
-    setPlainText(lines.join('\n'));
-}
+void Memo::setLines(const QStringList& lines) { setPlainText(lines.join('\n')); }
 
-void Memo::addLine(const QString& line)
-{
-    appendPlainText(line);
-}
+void Memo::addLine(const QString& line) { appendPlainText(line); }
 
 StatusBar::StatusBar(Component* owner, QWidget* parent) : QStatusBar(parent), Component(owner) {}
 

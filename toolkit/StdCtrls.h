@@ -38,7 +38,10 @@ public:
     void setCancel(bool on);
     bool isCancel() const { return cancel_; }
     // Runs the click action, as a click on the button does.
-    void Click() { if (OnClick) OnClick(this); }
+    void Click()
+    {
+        if (OnClick) OnClick(this);
+    }
     NotifyEvent OnClick;
 
 private:

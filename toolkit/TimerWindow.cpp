@@ -11,10 +11,7 @@ int g_timerLimit = -1;
 int g_timersHeld = 0;
 } // namespace
 
-TimerWindow::TimerWindow()
-{
-    setObjectName(QStringLiteral("tk_timer_window"));
-}
+TimerWindow::TimerWindow() { setObjectName(QStringLiteral("tk_timer_window")); }
 
 TimerWindow::~TimerWindow()
 {

@@ -38,7 +38,8 @@ std::optional<std::vector<long>> cardinals(Display* dpy, Window window, Atom pro
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, window, property, 0, count, False, type, &actualType, &format, &items, &after, &data) != Success)
+    if (XGetWindowProperty(dpy, window, property, 0, count, False, type, &actualType, &format, &items, &after, &data)
+        != Success)
         return std::nullopt;
     std::optional<std::vector<long>> values;
     if (data && format == 32 && items >= static_cast<unsigned long>(count)) {
@@ -126,7 +127,8 @@ void setTransientFor(QWidget* window, QWidget* owner)
     if (!window || !owner) return;
     window->winId();
     owner->winId();
-    if (window->windowHandle() && owner->windowHandle()) window->windowHandle()->setTransientParent(owner->windowHandle());
+    if (window->windowHandle() && owner->windowHandle())
+        window->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 class FrameWatcher::Filter : public QAbstractNativeEventFilter {
@@ -142,10 +144,14 @@ public:
         if (notify->atom != frameAtom_) return false;
         const unsigned long window = notify->window;
         // Qt takes the new extents from this very event after the filter: tell once it has.
-        QMetaObject::invokeMethod(watcher_, [watcher = watcher_, window] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->testAttribute(Qt::WA_WState_Created) && top->internalWinId() == window) emit watcher->frameChanged(top);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            watcher_,
+            [watcher = watcher_, window] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->testAttribute(Qt::WA_WState_Created) && top->internalWinId() == window)
+                        emit watcher->frameChanged(top);
+            },
+            Qt::QueuedConnection);
         return false;
     }
 

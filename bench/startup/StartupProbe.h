@@ -37,6 +37,10 @@ inline long peakResidentKiB()
     return usage.ru_maxrss;
 }
 
-inline void report(const char* what, double ms) { std::printf("%s %.2f\n", what, ms); std::fflush(stdout); }
+inline void report(const char* what, double ms)
+{
+    std::printf("%s %.2f\n", what, ms);
+    std::fflush(stdout);
+}
 
 } // namespace startup_probe

@@ -64,7 +64,8 @@ TEST(Accessibility, EachDropDownListIsLabelledByItsOptionsTitle)
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(l.list);
         ASSERT_NE(nullptr, list);
         QStringList labels;
-        for (const auto& [other, relation] : list->relations(QAccessible::Label)) labels << other->text(QAccessible::Name);
+        for (const auto& [other, relation] : list->relations(QAccessible::Label))
+            labels << other->text(QAccessible::Name);
         EXPECT_EQ(QStringList{l.label}, labels);
     }
 }

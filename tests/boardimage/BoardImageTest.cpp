@@ -1,7 +1,7 @@
 // The board image: centring in its window, the design position, drawing modes,
 // aspect ratio, auto-size, design mode, quiet setters and the start message.
-#include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/BoardHighlight.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/Application.h"
 #include "toolkit/Color.h"
@@ -171,8 +171,8 @@ TEST_P(DesignMode, ScalesItsHeightAtTheNextPaintAndDoesNotCentre)
 
 INSTANTIATE_TEST_SUITE_P(BoardImage, DesignMode,
                          ::testing::Values(DesignCase{"BoardPhotograph", true, 662, {600, 237}, 261}, // 261.49
-                                           DesignCase{"HalfRoundsDownToEven", true, 5, {2, 1}, 2},   // 2.5
-                                           DesignCase{"HalfRoundsUpToEven", true, 7, {2, 1}, 4},     // 3.5
+                                           DesignCase{"HalfRoundsDownToEven", true, 5, {2, 1}, 2}, // 2.5
+                                           DesignCase{"HalfRoundsUpToEven", true, 7, {2, 1}, 4}, // 3.5
                                            DesignCase{"ScaleOff", false, 662, {600, 237}, 300}),
                          tests::CaseName());
 
@@ -330,18 +330,17 @@ TEST_P(AutoSizeAnswer, ProposesThePicturesSidesThatTheAlignmentLeavesFree)
     EXPECT_EQ(c.answer, QSize(width, height));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BoardImage, AutoSizeAnswer,
-    ::testing::Values(AutoSizeCase{"AlignNone", alNone, false, {600, 237}, {600, 237}},
-                      AutoSizeCase{"AlignTop", alTop, false, {600, 237}, {662, 237}},
-                      AutoSizeCase{"AlignBottom", alBottom, false, {600, 237}, {662, 237}},
-                      AutoSizeCase{"AlignLeft", alLeft, false, {600, 237}, {600, 261}},
-                      AutoSizeCase{"AlignRight", alRight, false, {600, 237}, {600, 261}},
-                      AutoSizeCase{"AlignClient", alClient, false, {600, 237}, {662, 261}},
-                      AutoSizeCase{"DesigningWithoutPicture", alNone, true, {}, {662, 261}},
-                      AutoSizeCase{"DesigningWithPicture", alNone, true, {600, 237}, {600, 237}},
-                      AutoSizeCase{"RunningWithoutPicture", alNone, false, {}, {0, 0}}),
-    tests::CaseName());
+INSTANTIATE_TEST_SUITE_P(BoardImage, AutoSizeAnswer,
+                         ::testing::Values(AutoSizeCase{"AlignNone", alNone, false, {600, 237}, {600, 237}},
+                                           AutoSizeCase{"AlignTop", alTop, false, {600, 237}, {662, 237}},
+                                           AutoSizeCase{"AlignBottom", alBottom, false, {600, 237}, {662, 237}},
+                                           AutoSizeCase{"AlignLeft", alLeft, false, {600, 237}, {600, 261}},
+                                           AutoSizeCase{"AlignRight", alRight, false, {600, 237}, {600, 261}},
+                                           AutoSizeCase{"AlignClient", alClient, false, {600, 237}, {662, 261}},
+                                           AutoSizeCase{"DesigningWithoutPicture", alNone, true, {}, {662, 261}},
+                                           AutoSizeCase{"DesigningWithPicture", alNone, true, {600, 237}, {600, 237}},
+                                           AutoSizeCase{"RunningWithoutPicture", alNone, false, {}, {0, 0}}),
+                         tests::CaseName());
 
 // The help window's Start: the First circle's group lights, its popup opens and stays pinned.
 class StartMessage : public BoardInWindow {

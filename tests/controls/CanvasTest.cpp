@@ -44,11 +44,7 @@ TEST_F(CanvasTest, RectangleExcludesRightAndBottomEdgesAndOutlinesInPen)
 {
     canvas.rectangle(1, 1, 5, 4);
     const std::vector<std::string> expected = {
-        "............",
-        ".####.......",
-        ".#rr#.......",
-        ".####.......",
-        "............",
+        "............", ".####.......", ".#rr#.......", ".####.......", "............",
     };
     EXPECT_EQ(expected, picture(canvas, 12, 5));
 }
@@ -84,13 +80,7 @@ TEST_F(CanvasTest, EllipseOfSixBySixCutsOnlyItsCornerPixels)
 {
     canvas.ellipse(0, 0, 6, 6);
     const std::vector<std::string> expected = {
-        ".####.......",
-        "#rrrr#......",
-        "#rrrr#......",
-        "#rrrr#......",
-        "#rrrr#......",
-        ".####.......",
-        "............",
+        ".####.......", "#rrrr#......", "#rrrr#......", "#rrrr#......", "#rrrr#......", ".####.......", "............",
     };
     EXPECT_EQ(expected, picture(canvas, 12, 7));
 }
@@ -105,25 +95,17 @@ TEST_F(CanvasTest, OddEllipseCoverageIsSymmetricAboutBothAxes)
             EXPECT_EQ(covered, canvas.pixel(10 - x, y) == kBrush) << x << "," << y;
             EXPECT_EQ(covered, canvas.pixel(x, 8 - y) == kBrush) << x << "," << y;
         }
-    EXPECT_EQ("...rrrrr....", picture(canvas, 12, 2)[1]);      // top row: centres within 2.3 of the middle
-    EXPECT_EQ(".rrrrrrrrr..", picture(canvas, 12, 5)[4]);      // middle row reaches both ends
-    EXPECT_EQ(kPaper, canvas.pixel(10, 4));                     // right edge excluded
+    EXPECT_EQ("...rrrrr....", picture(canvas, 12, 2)[1]); // top row: centres within 2.3 of the middle
+    EXPECT_EQ(".rrrrrrrrr..", picture(canvas, 12, 5)[4]); // middle row reaches both ends
+    EXPECT_EQ(kPaper, canvas.pixel(10, 4)); // right edge excluded
 }
 
 TEST_F(CanvasTest, RoundRectCutsCornersByQuarterEllipses)
 {
     canvas.roundRect(0, 0, 12, 10, 8, 8);
     const std::vector<std::string> expected = {
-        "..########..",
-        ".#rrrrrrrr#.",
-        "#rrrrrrrrrr#",
-        "#rrrrrrrrrr#",
-        "#rrrrrrrrrr#",
-        "#rrrrrrrrrr#",
-        "#rrrrrrrrrr#",
-        "#rrrrrrrrrr#",
-        ".#rrrrrrrr#.",
-        "..########..",
+        "..########..", ".#rrrrrrrr#.", "#rrrrrrrrrr#", "#rrrrrrrrrr#", "#rrrrrrrrrr#",
+        "#rrrrrrrrrr#", "#rrrrrrrrrr#", "#rrrrrrrrrr#", ".#rrrrrrrr#.", "..########..",
     };
     EXPECT_EQ(expected, picture(canvas, 12, 10));
 }

@@ -1,7 +1,7 @@
 // The three-pin jumper drawing: its measures, its pixels in every orientation and state, the size swap
 // after a turn, the click cycle and setters that leave an unchanged value alone.
-#include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/ThreeJumper.h"
+#include "SetupCtrls/RadioPanel.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ TEST(ThreeJumperMeasures, FollowTheRoundingRules)
         {100, 28, {23, 6, 50, 14, 29, 14}}, // nearest(6.5) is 6: a half goes to the even neighbour
         {100, 20, {23, 4, 50, 10, 29, 14}}, // nearest(4.5) is 4
         {100, 21, {23, 5, 50, 10, 29, 14}}, // nearest(4.75) is 5: the radius term is rounded, not truncated
-        {20, 43, {5, 1, 10, 21, 7, 3}},     // (p - 1) / 3 truncates: 4 / 3 is 1
+        {20, 43, {5, 1, 10, 21, 7, 3}}, // (p - 1) / 3 truncates: 4 / 3 is 1
     };
     for (const Case& c : cases) {
         const TThreeJumper::Measures m = TThreeJumper::measuresFor(c.w, c.h);
@@ -127,8 +127,8 @@ TEST_F(JumperOnPanel, DrawsPinsBlockOutlineAndCornersInEveryOrientationAndState)
             for (const Sample& s : uprightSamples(state, kPanel)) {
                 const QPoint p = onScreen(orientation, s.upright);
                 EXPECT_EQ(s.expected, colourAt(shown, p.x(), p.y()))
-                    << "orientation " << orientation << ", state " << state << ": " << s.what << " at " << p.x()
-                    << "," << p.y();
+                    << "orientation " << orientation << ", state " << state << ": " << s.what << " at " << p.x() << ","
+                    << p.y();
             }
         }
     }
@@ -145,9 +145,9 @@ TEST_F(JumperOnPanel, StandingJumpersShowTheirPinsTopToBottom)
     };
     const std::vector<Case> cases = {
         {otRight, jsRight, {{8, 10}, {8, 21}, {8, 33}}, {8, 28}, {8, 14}}, // middle and bottom pins
-        {otRight, jsLeft, {{8, 10}, {8, 21}, {8, 33}}, {8, 14}, {8, 28}},  // top and middle pins
-        {otLeft, jsLeft, {{9, 9}, {9, 21}, {9, 32}}, {9, 28}, {9, 14}},    // middle and bottom pins
-        {otLeft, jsRight, {{9, 9}, {9, 21}, {9, 32}}, {9, 14}, {9, 28}},   // top and middle pins
+        {otRight, jsLeft, {{8, 10}, {8, 21}, {8, 33}}, {8, 14}, {8, 28}}, // top and middle pins
+        {otLeft, jsLeft, {{9, 9}, {9, 21}, {9, 32}}, {9, 28}, {9, 14}}, // middle and bottom pins
+        {otLeft, jsRight, {{9, 9}, {9, 21}, {9, 32}}, {9, 14}, {9, 28}}, // top and middle pins
     };
     jumper.resize(18, 43);
     for (const Case& c : cases) {

@@ -50,7 +50,7 @@ bool enterOwnMountNamespace()
     writeFile("/proc/self/setgroups", "deny");
     return (writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
             && writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-        || fail("uid_map");
+           || fail("uid_map");
 }
 
 bool hideBus()

@@ -1,6 +1,6 @@
 // The run-time binding: loading a complete, an incomplete and an unloadable driver library.
-#include "KELDRV/LLKELDRV.h"
 #include "KELDRV/CardIds.h"
+#include "KELDRV/LLKELDRV.h"
 #include "tests/driver/DriverFixtures.h"
 
 #include <gtest/gtest.h>

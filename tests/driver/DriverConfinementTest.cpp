@@ -52,10 +52,7 @@ ScanResult runConfinedScan(const QStringList& arguments, const QString& dump)
     return result;
 }
 
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string readFile(const std::string& path)
 {
@@ -68,23 +65,21 @@ struct ConfinedCase {
     bool hideBus;
     // Makes the dump in the scratch folder and returns its path; none for the live bus.
     std::function<std::string(const std::string& folder)> makeDump;
-    const char* count;  // nullptr: whatever the machine's bus holds
+    const char* count; // nullptr: whatever the machine's bus holds
     const char* message; // a part of the one line on stderr; nullptr: nothing on stderr
 };
 
 const ConfinedCase kCases[] = {
     {"the live bus", false, nullptr, nullptr, nullptr},
     {"no sysfs or procfs view of the bus", true, nullptr, "0", "KELDRV: neither /sys/bus/pci nor /proc/bus/pci"},
-    {"a FIFO as the dump",
-     false,
+    {"a FIFO as the dump", false,
      [](const std::string& folder) {
          const std::string path = folder + "/fifo.dump";
          ::mkfifo(path.c_str(), 0600);
          return path;
      },
      "0", "is not a regular file"},
-    {"a dump one byte over 4 MiB",
-     false,
+    {"a dump one byte over 4 MiB", false,
      [](const std::string& folder) {
          const std::string path = folder + "/huge.dump";
          std::string text = readFile(tests::driver::fixturePath("two_cards.dump"));
@@ -93,8 +88,7 @@ const ConfinedCase kCases[] = {
          return path;
      },
      "0", "is larger than 4 MiB"},
-    {"a dump of exactly 4 MiB",
-     false,
+    {"a dump of exactly 4 MiB", false,
      [](const std::string& folder) {
          const std::string path = folder + "/largest.dump";
          std::string text = readFile(tests::driver::fixturePath("two_cards.dump"));

@@ -1,6 +1,6 @@
 // The driver library finding the family's cards in bus dumps, and refusing what it cannot do.
-#include "KELDRV/KELDRV.h"
 #include "KELDRV/CardIds.h"
+#include "KELDRV/KELDRV.h"
 #include "tests/driver/DriverFixtures.h"
 
 #include <dlfcn.h>

@@ -79,7 +79,8 @@ TEST_F(HighDpi, ACircleTintsTheDevicePixelsBeneathIt)
     // The buffer circle is the board's first child, so only the photograph lies beneath it.
     const QRect spot(119 * 2, 5 * 2, 17 * 2, 25 * 2);
     QImage expected = photographScaledTo(boardPhoto2xJpeg(), 2).copy(spot);
-    TBoardHighlight::TintCircle(expected, form.BufferHighlight->RestStrength(), form.BufferHighlight->RingColor(), false);
+    TBoardHighlight::TintCircle(expected, form.BufferHighlight->RestStrength(), form.BufferHighlight->RingColor(),
+                                false);
     const QImage& rest = form.BufferHighlight->RestImage();
     EXPECT_EQ(2.0, rest.devicePixelRatio());
     EXPECT_EQ(expected, rest.convertToFormat(QImage::Format_RGB32));
@@ -95,9 +96,9 @@ struct DenseTintCase {
 };
 
 const DenseTintCase kDenseTintCases[] = {
-    {"Rest", 0, qRgb(128, 128, 128)},   {"Rest", 2, qRgb(189, 189, 66)},   {"Rest", 31, qRgb(189, 189, 66)},
-    {"Rest", 16, qRgb(138, 138, 118)},  {"Rest", 17, qRgb(138, 138, 118)}, {"Full", 2, qRgb(255, 255, 239)},
-    {"Full", 17, qRgb(148, 148, 108)},  {"Hot", 2, qRgb(220, 220, 35)},    {"Hot", 17, qRgb(143, 143, 113)},
+    {"Rest", 0, qRgb(128, 128, 128)},  {"Rest", 2, qRgb(189, 189, 66)},   {"Rest", 31, qRgb(189, 189, 66)},
+    {"Rest", 16, qRgb(138, 138, 118)}, {"Rest", 17, qRgb(138, 138, 118)}, {"Full", 2, qRgb(255, 255, 239)},
+    {"Full", 17, qRgb(148, 148, 108)}, {"Hot", 2, qRgb(220, 220, 35)},    {"Hot", 17, qRgb(143, 143, 113)},
     {"Hot", 33, qRgb(128, 128, 128)},
 };
 
@@ -115,7 +116,9 @@ TEST(HighDpiCircle, A17By25CircleHas34By50LooksTintedByTheSameRule)
 
     for (const DenseTintCase& c : kDenseTintCases) {
         const QString look = QString::fromLatin1(c.look);
-        const QImage& image = look == "Rest" ? circle.RestImage() : look == "Full" ? circle.FullImage() : circle.HotImage();
+        const QImage& image = look == "Rest"   ? circle.RestImage()
+                              : look == "Full" ? circle.FullImage()
+                                               : circle.HotImage();
         ASSERT_EQ(QSize(34, 50), image.size());
         EXPECT_EQ(QColor(c.expected), QColor(image.pixel(c.column, 24))) << c.look << "Image, column " << c.column;
     }

@@ -46,17 +46,17 @@ struct TintCase {
 };
 
 const TintCase kTintCases[] = {
-    {htSettings, Look::Rest, 8, qRgb(138, 138, 118)},   {htSettings, Look::Rest, 1, qRgb(192, 192, 64)},
-    {htSettings, Look::Rest, 15, qRgb(192, 192, 64)},   {htSettings, Look::Rest, 0, qRgb(128, 128, 128)},
-    {htSettings, Look::Rest, 16, qRgb(128, 128, 128)},  {htSettings, Look::Full, 8, qRgb(148, 148, 108)},
-    {htSettings, Look::Full, 1, qRgb(255, 255, 255)},   {htSettings, Look::Full, 15, qRgb(255, 255, 255)},
-    {htSettings, Look::Full, 0, qRgb(128, 128, 128)},   {htSettings, Look::Full, 16, qRgb(128, 128, 128)},
-    {htSettings, Look::Hot, 8, qRgb(143, 143, 113)},    {htSettings, Look::Hot, 1, qRgb(223, 223, 32)},
-    {htSettings, Look::Hot, 15, qRgb(223, 223, 32)},    {htSettings, Look::Hot, 0, qRgb(128, 128, 128)},
-    {htSettings, Look::Hot, 16, qRgb(128, 128, 128)},   {htOptions, Look::Rest, 8, qRgb(123, 123, 133)},
-    {htOptions, Look::Rest, 1, qRgb(96, 96, 160)},      {htOptions, Look::Rest, 15, qRgb(96, 96, 160)},
-    {htOptions, Look::Rest, 0, qRgb(128, 128, 128)},    {htOptions, Look::Hot, 8, qRgb(118, 118, 138)},
-    {htOptions, Look::Hot, 1, qRgb(64, 64, 192)},       {htOptions, Look::Hot, 15, qRgb(64, 64, 192)},
+    {htSettings, Look::Rest, 8, qRgb(138, 138, 118)},  {htSettings, Look::Rest, 1, qRgb(192, 192, 64)},
+    {htSettings, Look::Rest, 15, qRgb(192, 192, 64)},  {htSettings, Look::Rest, 0, qRgb(128, 128, 128)},
+    {htSettings, Look::Rest, 16, qRgb(128, 128, 128)}, {htSettings, Look::Full, 8, qRgb(148, 148, 108)},
+    {htSettings, Look::Full, 1, qRgb(255, 255, 255)},  {htSettings, Look::Full, 15, qRgb(255, 255, 255)},
+    {htSettings, Look::Full, 0, qRgb(128, 128, 128)},  {htSettings, Look::Full, 16, qRgb(128, 128, 128)},
+    {htSettings, Look::Hot, 8, qRgb(143, 143, 113)},   {htSettings, Look::Hot, 1, qRgb(223, 223, 32)},
+    {htSettings, Look::Hot, 15, qRgb(223, 223, 32)},   {htSettings, Look::Hot, 0, qRgb(128, 128, 128)},
+    {htSettings, Look::Hot, 16, qRgb(128, 128, 128)},  {htOptions, Look::Rest, 8, qRgb(123, 123, 133)},
+    {htOptions, Look::Rest, 1, qRgb(96, 96, 160)},     {htOptions, Look::Rest, 15, qRgb(96, 96, 160)},
+    {htOptions, Look::Rest, 0, qRgb(128, 128, 128)},   {htOptions, Look::Hot, 8, qRgb(118, 118, 138)},
+    {htOptions, Look::Hot, 1, qRgb(64, 64, 192)},      {htOptions, Look::Hot, 15, qRgb(64, 64, 192)},
     {htOptions, Look::Hot, 16, qRgb(128, 128, 128)},
 };
 
@@ -70,7 +70,7 @@ TEST(BoardHighlight, TintsA17By25GreyCircleByKindAndLook)
         circle.setGeometry(0, 0, 17, 25);
         circle.setHighlightType(c.kind);
         circle.PrepareImages();
-        const QImage& image = c.look == Look::Rest ? circle.RestImage()
+        const QImage& image = c.look == Look::Rest   ? circle.RestImage()
                               : c.look == Look::Full ? circle.FullImage()
                                                      : circle.HotImage();
         ASSERT_EQ(QSize(17, 25), image.size());
@@ -241,8 +241,9 @@ TEST(BoardHighlight, RadioPanelSetterAsksInDesignMode)
         ASSERT_EQ(2u, script.asked().size());
         EXPECT_EQ(QString("ThirdHighlight's RadioPanel property changed. Synchronize linked component FirstHighlight?"),
                   script.asked()[0].text);
-        EXPECT_EQ(QString("ThirdHighlight's RadioPanel property changed. Synchronize linked component SecondHighlight?"),
-                  script.asked()[1].text);
+        EXPECT_EQ(
+            QString("ThirdHighlight's RadioPanel property changed. Synchronize linked component SecondHighlight?"),
+            script.asked()[1].text);
         for (const auto& asked : script.asked()) {
             EXPECT_EQ(QString("Confirm"), asked.title);
             EXPECT_EQ(tk::mb::YesNo | tk::mb::IconQuestion, asked.flags);

@@ -26,7 +26,8 @@ TEST(HighlightMenus, KindMenusGoBeforeHelpInTheOrderSettingsCalibrationOptions)
             left += 40;
         }
         fixture.show();
-        EXPECT_EQ(QStringList({"&File", "&Settings", "&Calibration", "&Options", "&Help"}), captions(fixture.menu->items()))
+        EXPECT_EQ(QStringList({"&File", "&Settings", "&Calibration", "&Options", "&Help"}),
+                  captions(fixture.menu->items()))
             << "arrival " << arrival[0] << arrival[1] << arrival[2];
         for (const char* caption : {"&Settings", "&Calibration", "&Options"})
             EXPECT_EQ(QStringList({"&Jumper"}), captions(topMenu(fixture.menu, caption)->items()));
@@ -57,7 +58,8 @@ TEST(HighlightMenus, TheProductsBarListsItsThreeSettingsAfterTheFirstPaint)
     ASSERT_NE(nullptr, settings);
     EXPECT_EQ(QString("Settings1"), settings->name());
     EXPECT_EQ(main.form.get(), settings->owner());
-    EXPECT_EQ(QStringList({"&Buffer Enable", "&Interrupt Enable", "&Resistor pull Up/Down"}), captions(settings->items()));
+    EXPECT_EQ(QStringList({"&Buffer Enable", "&Interrupt Enable", "&Resistor pull Up/Down"}),
+              captions(settings->items()));
     QStringList names;
     for (tk::MenuItem* entry : settings->items()) {
         names << entry->name();

@@ -326,8 +326,10 @@ const Scenario kScenarios[] = {
       {Step::LeaveToPopup, State::Pinned},
       {Step::LeavePopup, State::Pinned},
       {Step::Done, State::Closed}}},
-    {"CloseBoxCloses", {{Step::EnterCircle, State::Hover}, {Step::ClickCircle, State::Pinned}, {Step::CloseBox, State::Closed}}},
-    {"PreviousCloses", {{Step::EnterCircle, State::Hover}, {Step::ClickCircle, State::Pinned}, {Step::Previous, State::Closed}}},
+    {"CloseBoxCloses",
+     {{Step::EnterCircle, State::Hover}, {Step::ClickCircle, State::Pinned}, {Step::CloseBox, State::Closed}}},
+    {"PreviousCloses",
+     {{Step::EnterCircle, State::Hover}, {Step::ClickCircle, State::Pinned}, {Step::Previous, State::Closed}}},
     {"NextCloses", {{Step::EnterCircle, State::Hover}, {Step::Next, State::Closed}}},
     {"StartMessagePinsAHoverPopup",
      {{Step::EnterCircle, State::Hover}, {Step::StartMessage, State::Pinned}, {Step::LeaveElsewhere, State::Pinned}}},
@@ -342,8 +344,7 @@ const Scenario kScenarios[] = {
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
-INSTANTIATE_TEST_SUITE_P(HighlightPopup, PopupStates, ::testing::ValuesIn(kScenarios),
-                         tests::CaseName());
+INSTANTIATE_TEST_SUITE_P(HighlightPopup, PopupStates, ::testing::ValuesIn(kScenarios), tests::CaseName());
 
 // The cursor test on leaving: left and top edges belong to the popup, right and bottom do not.
 TEST(HighlightPopup, LeavingTheCircleTestsTheCursorAgainstThePopupsOuterRectangle)
@@ -409,12 +410,13 @@ TEST(HighlightPopup, FiveCirclesShareOnePopupOwnedByTheFirstEntered)
     MainWindow main;
     TMainForm& form = *main.form;
     const std::vector<TBoardHighlight*> five = {form.IEN0Highlight, form.IEN1Highlight, form.IEN3Highlight,
-                                                 form.IEN4Highlight, form.BoardHighlight1};
+                                                form.IEN4Highlight, form.BoardHighlight1};
     ASSERT_EQ(five, form.IEN3Highlight->group());
     auto expectGroup = [&](bool lit, const char* when) {
         for (TBoardHighlight* circle : five) {
             EXPECT_EQ(lit, circle->Lit()) << circle->name().toStdString() << " " << when;
-            EXPECT_EQ(circle == form.IEN3Highlight, circle->Popup() != nullptr) << circle->name().toStdString() << " " << when;
+            EXPECT_EQ(circle == form.IEN3Highlight, circle->Popup() != nullptr)
+                << circle->name().toStdString() << " " << when;
         }
         EXPECT_FALSE(form.BufferHighlight->Lit() || form.resistorHighlight->Lit()) << when;
     };
@@ -561,7 +563,7 @@ TEST(HighlightPopup, ActivationAndDeactivationRaiseTheGroupAndChooseItsLook)
     TMainForm& form = *main.form;
     TBoardImage* board = main.board();
     const std::vector<TBoardHighlight*> others = {form.IEN0Highlight, form.IEN1Highlight, form.IEN4Highlight,
-                                                   form.BoardHighlight1};
+                                                  form.BoardHighlight1};
     TBoardHighlight* owner = form.IEN3Highlight;
     auto expectGroupOnTop = [&](const char* when) {
         const QObjectList children = board->children();

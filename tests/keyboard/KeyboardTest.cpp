@@ -37,9 +37,7 @@ protected:
     void SetUp() override
     {
         main.showMaximized();
-        ASSERT_TRUE(tests::runUntil([&] {
-            return main.SetSup->HelpForm() && main.SetSup->HelpForm()->isVisible();
-        }));
+        ASSERT_TRUE(tests::runUntil([&] { return main.SetSup->HelpForm() && main.SetSup->HelpForm()->isVisible(); }));
         main.SetSup->HelpForm()->close();
         if (TPCIForm* cards = main.SetSup->PCIForm()) cards->close();
         main.activateWindow();
@@ -113,24 +111,15 @@ struct ArrowCase {
 // row along the top edge (the last two a little lower), the resistor networks below and left
 // of the buffer jumper.
 const ArrowCase kArrowCases[] = {
-    {"BufferHighlight", Qt::Key_Right, "IEN0Highlight"},
-    {"BufferHighlight", Qt::Key_Left, "resistorHighlight"},
-    {"BufferHighlight", Qt::Key_Down, "resistorHighlight"},
-    {"BufferHighlight", Qt::Key_Up, "BufferHighlight"},
-    {"IEN0Highlight", Qt::Key_Left, "BufferHighlight"},
-    {"IEN0Highlight", Qt::Key_Right, "IEN1Highlight"},
-    {"IEN0Highlight", Qt::Key_Down, "resistorHighlight"},
-    {"resistorHighlight", Qt::Key_Up, "BufferHighlight"},
-    {"resistorHighlight", Qt::Key_Right, "BufferHighlight"},
-    {"resistorHighlight", Qt::Key_Left, "resistorHighlight"},
-    {"IEN1Highlight", Qt::Key_Right, "IEN3Highlight"},
-    {"IEN1Highlight", Qt::Key_Left, "IEN0Highlight"},
-    {"IEN1Highlight", Qt::Key_Down, "IEN1Highlight"},
-    {"IEN3Highlight", Qt::Key_Right, "IEN4Highlight"},
-    {"IEN4Highlight", Qt::Key_Right, "BoardHighlight1"},
-    {"IEN4Highlight", Qt::Key_Left, "IEN3Highlight"},
-    {"IEN4Highlight", Qt::Key_Up, "IEN4Highlight"},
-    {"BoardHighlight1", Qt::Key_Left, "IEN4Highlight"},
+    {"BufferHighlight", Qt::Key_Right, "IEN0Highlight"},     {"BufferHighlight", Qt::Key_Left, "resistorHighlight"},
+    {"BufferHighlight", Qt::Key_Down, "resistorHighlight"},  {"BufferHighlight", Qt::Key_Up, "BufferHighlight"},
+    {"IEN0Highlight", Qt::Key_Left, "BufferHighlight"},      {"IEN0Highlight", Qt::Key_Right, "IEN1Highlight"},
+    {"IEN0Highlight", Qt::Key_Down, "resistorHighlight"},    {"resistorHighlight", Qt::Key_Up, "BufferHighlight"},
+    {"resistorHighlight", Qt::Key_Right, "BufferHighlight"}, {"resistorHighlight", Qt::Key_Left, "resistorHighlight"},
+    {"IEN1Highlight", Qt::Key_Right, "IEN3Highlight"},       {"IEN1Highlight", Qt::Key_Left, "IEN0Highlight"},
+    {"IEN1Highlight", Qt::Key_Down, "IEN1Highlight"},        {"IEN3Highlight", Qt::Key_Right, "IEN4Highlight"},
+    {"IEN4Highlight", Qt::Key_Right, "BoardHighlight1"},     {"IEN4Highlight", Qt::Key_Left, "IEN3Highlight"},
+    {"IEN4Highlight", Qt::Key_Up, "IEN4Highlight"},          {"BoardHighlight1", Qt::Key_Left, "IEN4Highlight"},
     {"BoardHighlight1", Qt::Key_Right, "BoardHighlight1"},
 };
 
@@ -267,14 +256,15 @@ TEST_P(EnterOnAButton, PressesIt)
     EXPECT_EQ(expected, shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DoneAndNext, EnterOnAButton,
-    ::testing::Values(ButtonCase{"DoneButton", Qt::Key_Return, Qt::NoModifier, ""},
-                      ButtonCase{"DoneButton", Qt::Key_Enter, Qt::KeypadModifier, ""},
-                      ButtonCase{"NextButton", Qt::Key_Return, Qt::NoModifier, "Interrupt Enable"}),
-    [](const ::testing::TestParamInfo<ButtonCase>& row) {
-        return caseName(row.param.button, row.param.key) + (row.param.modifiers ? "OnTheKeypad" : "");
-    });
+INSTANTIATE_TEST_SUITE_P(DoneAndNext, EnterOnAButton,
+                         ::testing::Values(ButtonCase{"DoneButton", Qt::Key_Return, Qt::NoModifier, ""},
+                                           ButtonCase{"DoneButton", Qt::Key_Enter, Qt::KeypadModifier, ""},
+                                           ButtonCase{"NextButton", Qt::Key_Return, Qt::NoModifier,
+                                                      "Interrupt Enable"}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& row) {
+                             return caseName(row.param.button, row.param.key)
+                                    + (row.param.modifiers ? "OnTheKeypad" : "");
+                         });
 
 TEST_F(BoardKeyboard, TheFocusMarkLiesOverTheLookOnlyWhileTheKeyboardHasTheCircle)
 {

@@ -5,10 +5,10 @@
 #include "SetupCtrls/SetupForms.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "template/MainForm.h"
+#include "tests/support/TestSupport.h"
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
-#include "tests/support/TestSupport.h"
 
 #include <QGuiApplication>
 #include <QTest>

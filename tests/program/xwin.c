@@ -27,7 +27,8 @@ static int title_of(Display* dpy, Window w, char* out, size_t size)
     unsigned long count, after;
     unsigned char* data = NULL;
     out[0] = 0;
-    if (XGetWindowProperty(dpy, w, net_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success && data) {
+    if (XGetWindowProperty(dpy, w, net_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success
+        && data) {
         snprintf(out, size, "%s", (char*)data);
         XFree(data);
         return 1;
@@ -72,7 +73,9 @@ static int is_menu(Display* dpy, Window w)
     unsigned long count, after;
     unsigned char* data = NULL;
     if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), 0, 16, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) != Success || !data)
+                           &format, &count, &after, &data)
+            != Success
+        || !data)
         return 0;
     const Atom popup = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
     const Atom dropdown = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False);

@@ -31,7 +31,7 @@ QByteArray helpText()
     rtf += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Verdana;}}"
            "{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64\\blue255;"
            "\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0"
-        + crlf + "{\\b ";
+           + crlf + "{\\b ";
     rtf += "Quorin";
     rtf += " ";
     rtf += card;
@@ -39,16 +39,16 @@ QByteArray helpText()
     rtf += " Settings Program}\\par\\par\\fs24" + crlf;
     rtf += "This program will help you configure the option jumpers and settings associated with this product. "
            "You should have the product in-hand when first using this program.\\par\\par"
-        + crlf;
+           + crlf;
     rtf += "{\\cf1\\fs24\\b Yellow circles} provide information on configuring jumpers and switches.\\par\\par" + crlf;
     rtf += "{\\cf2\\fs24\\b Blue circles} are informational only. They provide information on standard and "
            "optional features of the product family.\\par\\par"
-        + crlf;
+           + crlf;
     rtf += "{\\cf3\\fs24\\b Red circles} handle calibration and types of configuration that require actually "
            "controlling the hardware device. Run this settings program again once the card is installed. ";
     rtf += "Repeat the {\\cf1 setup circles} (using the same settings) to configure this program, then perform "
            "the {\\cf3 calibration circles}.\\par\\par"
-        + crlf;
+           + crlf;
     rtf += "Mouse over the highlight circles to see configuration or information popups for {\\cf1 setup}, "
            "{\\cf2 features}, and {\\cf3 calibration}. Click a highlight circle to make its popup remain on-screen. ";
     rtf += "You can have all or as many of these popups onscreen at the same time as you desire.\\par\\par" + crlf;
@@ -56,9 +56,9 @@ QByteArray helpText()
            "options for each port are handled identically; ";
     rtf += "this program only shows the setup once, but you need to perform this setup for each group of "
            "options on your device.\\par\\par"
-        + crlf;
+           + crlf;
     rtf += "To see a list of " + card + " cards installed, click " + "\"" + "Display " + card + " Cards Installed"
-        + "\"" + " under the File menu.\\par\\par" + crlf;
+           + "\"" + " under the File menu.\\par\\par" + crlf;
     rtf += "}";
     return rtf;
 }
@@ -66,8 +66,7 @@ QByteArray helpText()
 QStringList blockTexts(const QTextDocument& document)
 {
     QStringList texts;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        texts << block.text();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) texts << block.text();
     return texts;
 }
 
@@ -81,10 +80,8 @@ std::optional<QTextCharFormat> formatOf(const QTextDocument& document, const QSt
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.text() == needle)
-                return fragment.charFormat();
-            if (!holder && fragment.text().contains(needle))
-                holder = fragment.charFormat();
+            if (fragment.text() == needle) return fragment.charFormat();
+            if (!holder && fragment.text().contains(needle)) holder = fragment.charFormat();
         }
     }
     return holder;
@@ -191,7 +188,8 @@ TEST(RtfSubset, CharactersDecodeAsRtfDefinesThem)
         {"{\\rtf1\\uc1 \\u8212?x\\u-3913?y}", u"\u2014x\uf0b7y"_s},
         {"{\\rtf1\\uc2 \\u8364\\'80\\'80z{\\uc0\\u8211 w}}", u"\u20acz\u2013w"_s},
         {"{\\rtf1 \\u-10179?\\u-8704?}", u"\U0001F600"_s},
-        {"{\\rtf1 \\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet\\tab.}", u"\u2013\u2018\u2019\u201c\u201d\u2022\t."_s},
+        {"{\\rtf1 \\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet\\tab.}",
+         u"\u2013\u2018\u2019\u201c\u201d\u2022\t."_s},
         {"{\\rtf1 \\{\\}\\\\ a\\~b opt\\-hyphen}", u"{}\\ a\u00a0b opthyphen"_s},
         {"{\\rtf1 one\\line two}", u"one\u2028two"_s},
         {"{\\rtf1 a\r\nb\rc\nd}", "abcd"},
@@ -236,7 +234,8 @@ TEST(RtfSubset, GroupsRestoreCharacterFormatAndPlainResetsIt)
         EXPECT_EQ(format->fontItalic(), c.italic);
         EXPECT_EQ(format->fontUnderline(), c.underline);
         EXPECT_EQ(format->fontPointSize(), c.points);
-        EXPECT_EQ(format->hasProperty(QTextFormat::ForegroundBrush), c.color.has_value()) << "the auto colour sets none";
+        EXPECT_EQ(format->hasProperty(QTextFormat::ForegroundBrush), c.color.has_value())
+            << "the auto colour sets none";
         if (c.color) {
             EXPECT_EQ(format->foreground().color(), *c.color);
         }
@@ -325,8 +324,8 @@ TEST(RtfMalformed, OutOfRangeValuesFallBackOrClamp)
 TEST(RtfMalformed, RandomGarbageLoadsWithinBounds)
 {
     const QByteArray syntax = "{}\\\\\\'*;- 0123456789abcdefu\r\n";
-    const QByteArray words[] = {"\\b", "\\fs", "\\cf", "\\u", "\\uc", "\\par", "\\*", "\\fonttbl", "\\colortbl",
-                                "\\red", "\\f", "\\plain", "\\'", "\\pict", "\\emdash"};
+    const QByteArray words[] = {"\\b",        "\\fs",  "\\cf", "\\u",     "\\uc", "\\par",  "\\*",     "\\fonttbl",
+                                "\\colortbl", "\\red", "\\f",  "\\plain", "\\'",  "\\pict", "\\emdash"};
     std::mt19937 random(20240601);
     for (int round = 0; round < 3000; ++round) {
         QByteArray rtf = round % 2 ? "{\\rtf1 " : "";

@@ -26,11 +26,9 @@ bool contains(const std::vector<QPointer<QWidget>>& list, const QWidget* widget)
 std::vector<QPoint> samplePoints(QRect area)
 {
     const int l = area.left(), t = area.top(), w = area.width(), h = area.height();
-    std::vector<QPoint> points = {area.center(),
-                                  {l + w / 4, t + h / 2}, {l + 3 * w / 4, t + h / 2},
-                                  {l + w / 2, t + h / 4}, {l + w / 2, t + 3 * h / 4},
-                                  {l + 3, t + 3},         {l + w - 4, t + 3},
-                                  {l + 3, t + h - 4},     {l + w - 4, t + h - 4}};
+    std::vector<QPoint> points = {area.center(),          {l + w / 4, t + h / 2},     {l + 3 * w / 4, t + h / 2},
+                                  {l + w / 2, t + h / 4}, {l + w / 2, t + 3 * h / 4}, {l + 3, t + 3},
+                                  {l + w - 4, t + 3},     {l + 3, t + h - 4},         {l + w - 4, t + h - 4}};
     points.erase(std::remove_if(points.begin(), points.end(), [&](QPoint p) { return !area.contains(p); }),
                  points.end());
     return points;
@@ -55,18 +53,16 @@ bool PlatformMouseMute::eventFilter(QObject*, QEvent* event)
     case QEvent::Leave:
     case QEvent::HoverEnter:
     case QEvent::HoverLeave:
-    case QEvent::HoverMove:
-        return true;
-    case QEvent::MouseMove:
-        return static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton;
-    default:
-        return false;
+    case QEvent::HoverMove: return true;
+    case QEvent::MouseMove: return static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton;
+    default: return false;
     }
 }
 
-Desktop::Desktop(PlatformMouseMute& mute, tk::Form* mainWindow, std::vector<QWidget*> circles,
-                 NoticeListener listener)
-    : main_(mainWindow), listener_(std::move(listener)), mute_(mute)
+Desktop::Desktop(PlatformMouseMute& mute, tk::Form* mainWindow, std::vector<QWidget*> circles, NoticeListener listener)
+    : main_(mainWindow),
+      listener_(std::move(listener)),
+      mute_(mute)
 {
     for (QWidget* circle : circles) circles_.emplace_back(circle);
     restack();
@@ -122,15 +118,17 @@ std::optional<QPoint> Desktop::emptySpot() const
 
 void Desktop::restack()
 {
-    stack_.erase(std::remove_if(stack_.begin(), stack_.end(), [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); }),
-                 stack_.end());
+    stack_.erase(
+        std::remove_if(stack_.begin(), stack_.end(), [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); }),
+        stack_.end());
     if (auto* app = tk::Application::instance())
         for (tk::Form* form : app->forms())
             if (form != main_.data() && form->isVisible() && !contains(stack_, form)) stack_.emplace_back(form);
     QWidget* active = QApplication::activeWindow();
     if (active != lastActive_.data()) {
         lastActive_ = active;
-        auto it = std::find_if(stack_.begin(), stack_.end(), [active](const QPointer<QWidget>& w) { return w == active; });
+        auto it =
+            std::find_if(stack_.begin(), stack_.end(), [active](const QPointer<QWidget>& w) { return w == active; });
         if (it != stack_.end()) std::rotate(it, it + 1, stack_.end());
     }
 }

@@ -13,7 +13,9 @@
 #include <optional>
 #include <vector>
 
-namespace tk { class Form; }
+namespace tk {
+class Form;
+}
 
 namespace tests::sessions {
 

@@ -7,8 +7,8 @@ bool PopupModel::inside(int group, QPoint cursor) const
 {
     // Left and top edges belong to the window, right and bottom ones don't.
     const QRect frame = frameOf_(group);
-    return cursor.x() >= frame.left() && cursor.y() >= frame.top() && cursor.x() < frame.left() + frame.width() &&
-           cursor.y() < frame.top() + frame.height();
+    return cursor.x() >= frame.left() && cursor.y() >= frame.top() && cursor.x() < frame.left() + frame.width()
+           && cursor.y() < frame.top() + frame.height();
 }
 
 void PopupModel::enterCircle(int group)

@@ -73,11 +73,11 @@ std::string said(const QString& text) { return text.toStdString(); }
 // thousands of them.
 void quietPlatformNotes()
 {
-    static QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
-                                                                 const QString& message) {
-        if (message.startsWith(QLatin1String("This plugin does not support"))) return;
-        if (previous) previous(type, context, message);
-    });
+    static QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+            if (previous) previous(type, context, message);
+        });
 }
 
 } // namespace
@@ -145,8 +145,10 @@ void Session::notice(QWidget* receiver, bool enter)
 {
     static const bool trace = qEnvironmentVariableIsSet("SESSION_TRACE");
     if (trace)
-        qInfo("  %s %s at %d,%d", enter ? "enter" : "leave", qPrintable(receiver->isWindow() ? receiver->windowTitle() : dynamic_cast<tk::Component*>(receiver)->name()),
-              desktop_->cursor().x(), desktop_->cursor().y());
+        qInfo(
+            "  %s %s at %d,%d", enter ? "enter" : "leave",
+            qPrintable(receiver->isWindow() ? receiver->windowTitle() : dynamic_cast<tk::Component*>(receiver)->name()),
+            desktop_->cursor().x(), desktop_->cursor().y());
     for (int circle = 0; circle < kCircleCount; ++circle) {
         if (receiver != circles_[std::size_t(circle)]) continue;
         const int group = kGroupOfCircle[circle];
@@ -208,16 +210,16 @@ tk::MenuItem* Session::displayCardsEntry() const
 QWidget* Session::supporterWindow(int which) const
 {
     TSetupSupporter* sup = form_->SetSup;
-    return which == 0 ? static_cast<QWidget*>(sup->HelpForm())
-         : which == 1 ? static_cast<QWidget*>(sup->TechForm())
-                      : static_cast<QWidget*>(sup->PCIForm());
+    return which == 0   ? static_cast<QWidget*>(sup->HelpForm())
+           : which == 1 ? static_cast<QWidget*>(sup->TechForm())
+                        : static_cast<QWidget*>(sup->PCIForm());
 }
 
 QWidget* Session::activatable(int which) const
 {
-    QWidget* window = which == 0 ? form_.get()
-                    : which <= GroupCount ? static_cast<QWidget*>(shownPopup(which - 1))
-                                          : supporterWindow(which - GroupCount - 1);
+    QWidget* window = which == 0            ? form_.get()
+                      : which <= GroupCount ? static_cast<QWidget*>(shownPopup(which - 1))
+                                            : supporterWindow(which - GroupCount - 1);
     return window && window->isVisible() ? window : nullptr;
 }
 
@@ -373,9 +375,9 @@ bool Session::settingsEntry(int group, bool keyboard)
 
 bool Session::fileHelpEntry(int which, bool keyboard)
 {
-    tk::MenuItem* entry = which == 0 ? displayCardsEntry()
-                        : which == 1 ? form_->Howtousethisprogram1
-                                     : form_->TechnicalSupport1;
+    tk::MenuItem* entry = which == 0   ? displayCardsEntry()
+                          : which == 1 ? form_->Howtousethisprogram1
+                                       : form_->TechnicalSupport1;
     if (!entry) return false;
     if (!keyboard && !moveToMenuTitle(which == 0 ? form_->File1 : form_->Help1)) return false;
     if (!focusWindow(form_.get())) return false;
@@ -445,9 +447,9 @@ bool Session::placeMainWindow(int place)
         // The board image centres itself at every paint, so the circles move with the window.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const QSize size = place == 1 ? screen.size() * 0.8 : screen.size() * 0.6;
-        const QPoint at = place == 1 ? QPoint(screen.width() / 10, screen.height() / 10)
-                        : place == 2 ? QPoint(0, 0)
-                                     : QPoint(screen.width() - size.width(), screen.height() - size.height());
+        const QPoint at = place == 1   ? QPoint(screen.width() / 10, screen.height() / 10)
+                          : place == 2 ? QPoint(0, 0)
+                                       : QPoint(screen.width() - size.width(), screen.height() - size.height());
         form_->showNormal();
         form_->setGeometry(QRect(at, size));
     }
@@ -601,7 +603,8 @@ std::optional<std::string> Session::checkRules()
     if (auto fault = checkOptions()) return fault;
     const int active = model_.expectedActive();
     if (active >= 0 && QApplication::activeWindow() != popupOf(active))
-        return std::string("the ") + kGroupNames[active] + " popup was just shown or pinned but is not the active window";
+        return std::string("the ") + kGroupNames[active]
+               + " popup was just shown or pinned but is not the active window";
     return std::nullopt;
 }
 
@@ -621,23 +624,27 @@ std::optional<std::string> Session::checkGroup(int group)
     const bool popupActive = circles.front()->PopupActive();
     for (TBoardHighlight* member : circles)
         if (member->Lit() != lit || member->PopupActive() != popupActive)
-            return name + ": " + said(member->name()) + " is " + (member->Lit() ? "lit" : "unlit") +
-                   (member->PopupActive() ? ", popup-active" : ", not popup-active") + " unlike " +
-                   said(circles.front()->name());
+            return name + ": " + said(member->name()) + " is " + (member->Lit() ? "lit" : "unlit")
+                   + (member->PopupActive() ? ", popup-active" : ", not popup-active") + " unlike "
+                   + said(circles.front()->name());
 
     TPopupForm* popup = popupOf(group);
     const bool shown = popup && popup->isVisible();
-    if (lit != shown) return name + (shown ? ": the popup is shown but the group is unlit" : ": the group is lit but no popup is shown");
+    if (lit != shown)
+        return name
+               + (shown ? ": the popup is shown but the group is unlit" : ": the group is lit but no popup is shown");
     const bool active = shown && QApplication::activeWindow() == popup;
     if (popupActive != active)
-        return name + (active ? ": the popup is the active window but the group is not popup-active"
-                              : ": the group is popup-active but its popup is not the active window");
+        return name
+               + (active ? ": the popup is the active window but the group is not popup-active"
+                         : ": the group is popup-active but its popup is not the active window");
     const bool pinned = popup && popup->Highlight->Pinned();
     const bool checked = settingsEntryOf(group)->checked();
     if (checked != (shown && pinned))
-        return name + ": the &Settings entry is " + (checked ? "checked" : "unchecked") + " while the popup is " +
-               (shown ? "shown" : "hidden") + " and " + (pinned ? "pinned" : "not pinned");
-    if (popup && popup->CloseOnLeave && !(shown && pinned)) return name + ": CloseOnLeave is set on a popup that is not pinned and shown";
+        return name + ": the &Settings entry is " + (checked ? "checked" : "unchecked") + " while the popup is "
+               + (shown ? "shown" : "hidden") + " and " + (pinned ? "pinned" : "not pinned");
+    if (popup && popup->CloseOnLeave && !(shown && pinned))
+        return name + ": CloseOnLeave is set on a popup that is not pinned and shown";
     if (shown) {
         const QRect frame = popup->frameGeometry();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -650,15 +657,19 @@ std::optional<std::string> Session::checkGroup(int group)
     const PopupState& s = model_.state(group);
     std::ostringstream fault;
     if (s.built != (popup != nullptr))
-        fault << "the popup is " << (popup ? "built" : "not built") << ", the rules say it " << (s.built ? "is" : "is not");
+        fault << "the popup is " << (popup ? "built" : "not built") << ", the rules say it "
+              << (s.built ? "is" : "is not");
     else if (s.shown != shown)
-        fault << "the popup is " << (shown ? "shown" : "hidden") << ", the rules say " << (s.shown ? "shown" : "closed");
+        fault << "the popup is " << (shown ? "shown" : "hidden") << ", the rules say "
+              << (s.shown ? "shown" : "closed");
     else if (popup && s.pinned != pinned)
-        fault << "the popup is " << (pinned ? "pinned" : "not pinned") << ", the rules say " << (s.pinned ? "pinned" : "not pinned");
+        fault << "the popup is " << (pinned ? "pinned" : "not pinned") << ", the rules say "
+              << (s.pinned ? "pinned" : "not pinned");
     else if (popup && s.closeOnLeave != popup->CloseOnLeave)
         fault << "CloseOnLeave is " << popup->CloseOnLeave << ", the rules say " << s.closeOnLeave;
     else if (s.checked != checked)
-        fault << "the entry is " << (checked ? "checked" : "unchecked") << ", the rules say " << (s.checked ? "checked" : "unchecked");
+        fault << "the entry is " << (checked ? "checked" : "unchecked") << ", the rules say "
+              << (s.checked ? "checked" : "unchecked");
     if (fault.str().empty()) return std::nullopt;
     return name + ": " + fault.str();
 }
@@ -675,8 +686,7 @@ std::optional<std::string> Session::checkOptions()
         int& expected = expectedIndex_[std::size_t(option)];
         if (index == expected) continue;
         // Focus coming into the panel chooses the first item; nothing else changes the list by itself.
-        if (index != 0)
-            return said(c.list->name()) + " changed to item " + std::to_string(index) + " without a choice";
+        if (index != 0) return said(c.list->name()) + " changed to item " + std::to_string(index) + " without a choice";
         expected = 0;
     }
     return std::nullopt;
@@ -728,7 +738,8 @@ Action Session::nextAction(Random& random) const
         for (int backwards = 0; backwards < 2; ++backwards) add(ActionKind::TabKey, group, backwards, false, 1);
         if (group >= OptionCount) continue;
         add(ActionKind::JumperClick, group, 0, false, 4);
-        for (int item = 0; item < controls(group).list->count(); ++item) add(ActionKind::ListChoice, group, item, false, 1);
+        for (int item = 0; item < controls(group).list->count(); ++item)
+            add(ActionKind::ListChoice, group, item, false, 1);
         for (int key = 0; key < 2; ++key) add(ActionKind::ListChoice, group, key, true, 1);
         for (int button = 0; button < 3; ++button) add(ActionKind::FocusRoundTrip, group, button, false, 1);
     }

@@ -23,7 +23,10 @@ class TBoardHighlight;
 class TMainForm;
 class TPopupForm;
 class TThreeJumper;
-namespace tk { class ComboBox; class MenuItem; }
+namespace tk {
+class ComboBox;
+class MenuItem;
+}
 
 namespace tests::sessions {
 

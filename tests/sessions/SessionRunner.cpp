@@ -142,10 +142,10 @@ std::string failureReport(std::uint32_t seed, const Outcome& outcome, const std:
                           const Failure& shortestFailure)
 {
     std::ostringstream out;
-    out << "seed " << seed << ": after action " << (outcome.failure->step + 1) << " of the session: "
-        << outcome.failure->what << "\n"
-        << "shortest sequence found (" << shortest.size() << " actions, from a fresh main window), which ends in: "
-        << shortestFailure.what << "\n"
+    out << "seed " << seed << ": after action " << (outcome.failure->step + 1)
+        << " of the session: " << outcome.failure->what << "\n"
+        << "shortest sequence found (" << shortest.size()
+        << " actions, from a fresh main window), which ends in: " << shortestFailure.what << "\n"
         << describe(shortest);
     return out.str();
 }

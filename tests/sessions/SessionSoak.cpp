@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     });
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     std::printf("screen %dx%d, seed %u: %zu actions in %.1f s (%d performed, %d found nothing to act on)\n",
-                screen.width(), screen.height(), seed, outcome.actions.size(), seconds(), outcome.coverage.performed, outcome.coverage.skipped);
+                screen.width(), screen.height(), seed, outcome.actions.size(), seconds(), outcome.coverage.performed,
+                outcome.coverage.skipped);
     if (!outcome.failure) {
         std::printf("no rule broken\n");
         return 0;

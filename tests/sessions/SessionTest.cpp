@@ -29,7 +29,8 @@ TEST_P(RandomSession, KeepsThePopupMenuListAndJumperRules)
         FAIL() << failureReport(seed, outcome, shortest, shortestFailure);
     }
     std::printf("seed %u: %d actions done, %d found nothing to act on; popups hovering/pinned until leave/"
-                "pinned/closed:", seed, outcome.coverage.performed, outcome.coverage.skipped);
+                "pinned/closed:",
+                seed, outcome.coverage.performed, outcome.coverage.skipped);
     for (const auto& states : outcome.coverage.states)
         std::printf(" %d/%d/%d/%d", states[0], states[1], states[2], states[3]);
     std::printf("\n");
@@ -53,10 +54,13 @@ TEST_P(RandomSession, KeepsThePopupMenuListAndJumperRules)
 TEST(SESSION_SCREEN, IsTheSizeTheSessionsAreMeantFor)
 {
     const QSize size = QGuiApplication::primaryScreen()->geometry().size();
-    EXPECT_EQ(QSize(SESSION_SCREEN_WIDTH, SESSION_SCREEN_HEIGHT), size) << "the platform ignored the screen configuration";
+    EXPECT_EQ(QSize(SESSION_SCREEN_WIDTH, SESSION_SCREEN_HEIGHT), size)
+        << "the platform ignored the screen configuration";
 }
 
-INSTANTIATE_TEST_SUITE_P(SESSION_SCREEN, RandomSession, ::testing::Range(std::uint32_t(SESSION_FIRST_SEED), std::uint32_t(SESSION_FIRST_SEED + SESSION_SEED_COUNT)),
+INSTANTIATE_TEST_SUITE_P(SESSION_SCREEN, RandomSession,
+                         ::testing::Range(std::uint32_t(SESSION_FIRST_SEED),
+                                          std::uint32_t(SESSION_FIRST_SEED + SESSION_SEED_COUNT)),
                          [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
                              return "Seed" + std::to_string(seed.param);
                          });

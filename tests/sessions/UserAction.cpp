@@ -7,7 +7,7 @@ namespace tests::sessions {
 
 namespace {
 
-const char* const kCircles[kCircleCount] = {"BufferHighlight", "IEN0Highlight",  "resistorHighlight", "IEN1Highlight",
+const char* const kCircles[kCircleCount] = {"BufferHighlight", "IEN0Highlight", "resistorHighlight", "IEN1Highlight",
                                             "IEN3Highlight",   "IEN4Highlight", "BoardHighlight1"};
 const char* const kGroups[GroupCount] = {"Buffer Enable", "Interrupt Enable", "Resistor pull Up/Down"};
 const char* const kOptions[OptionCount] = {"Buffer", "Interrupt"};
@@ -27,8 +27,8 @@ std::string describe(const Action& a)
     static const char* const fileHelp[] = {"File > Display Cards Installed", "Help > How to use this program",
                                            "Help > Technical Support"};
     static const char* const windows[] = {"help window", "technical support window", "installed cards window"};
-    static const char* const activated[] = {"main window",   "Buffer Enable popup", "Interrupt Enable popup",
-                                            "Resistor popup", "help window",         "technical support window",
+    static const char* const activated[] = {"main window",           "Buffer Enable popup", "Interrupt Enable popup",
+                                            "Resistor popup",        "help window",         "technical support window",
                                             "installed cards window"};
     std::ostringstream out;
     switch (a.kind) {
@@ -49,8 +49,10 @@ std::string describe(const Action& a)
     case ActionKind::FileHelpEntry: out << pick(fileHelp, 3, a.target) << how(a); break;
     case ActionKind::HelpStart:
         out << "Start in the help window";
-        if (a.keyboard) out << (a.option == 0 ? " by Enter" : " by Esc");
-        else out << " by mouse";
+        if (a.keyboard)
+            out << (a.option == 0 ? " by Enter" : " by Esc");
+        else
+            out << " by mouse";
         break;
     case ActionKind::CloseWindow:
         out << (a.option == 0 ? "close box of the " : "Close button of the ") << pick(windows, 3, a.target);
@@ -58,17 +60,20 @@ std::string describe(const Action& a)
     case ActionKind::JumperClick: out << "click the " << pick(kOptions, OptionCount, a.target) << " jumper"; break;
     case ActionKind::ListChoice:
         out << pick(kOptions, OptionCount, a.target) << " list: ";
-        if (a.keyboard) out << (a.option == 0 ? "Up key" : "Down key");
-        else out << "choose item " << a.option;
+        if (a.keyboard)
+            out << (a.option == 0 ? "Up key" : "Down key");
+        else
+            out << "choose item " << a.option;
         break;
     case ActionKind::FocusRoundTrip:
-        out << "focus from the " << pick(kOptions, OptionCount, a.target) << " panel to "
-            << pick(buttons, 3, a.option) << " and back";
+        out << "focus from the " << pick(kOptions, OptionCount, a.target) << " panel to " << pick(buttons, 3, a.option)
+            << " and back";
         break;
     case ActionKind::Activate: out << "activate the " << pick(activated, 7, a.target); break;
     case ActionKind::PlaceMainWindow: {
         static const char* const places[] = {"maximise the main window", "main window centred and smaller",
-                                             "main window small in the top left", "main window small in the bottom right"};
+                                             "main window small in the top left",
+                                             "main window small in the bottom right"};
         out << pick(places, 4, a.option);
         break;
     }

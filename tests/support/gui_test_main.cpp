@@ -34,8 +34,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     tk::Application app(argc, argv);
     tk::setMessageBoxResponder([](const tk::MessageBoxRequest& request) {
-        ADD_FAILURE() << "unexpected message box \"" << request.title.toStdString() << "\": "
-                      << request.text.toStdString();
+        ADD_FAILURE() << "unexpected message box \"" << request.title.toStdString()
+                      << "\": " << request.text.toStdString();
         return int(tk::idCancel);
     });
     return RUN_ALL_TESTS();

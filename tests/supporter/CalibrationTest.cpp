@@ -17,8 +17,8 @@
 
 namespace {
 
-using tests::runUntil;
 using tests::MessageBoxScript;
+using tests::runUntil;
 
 const QString kFailureText =
     "Total A/D failure. The card may not be installed, or it may be installed at a different base address.";
@@ -158,7 +158,6 @@ struct AllBadCase {
 
 // Names the case in test listings.
 void PrintTo(const AllBadCase& c, std::ostream* os) { *os << c.name; }
-
 
 const AllBadCase kAllBadCases[] = {
     {"RetryGoesOn", tk::idRetry, true, true, "Stop", 0},
@@ -307,8 +306,7 @@ TEST_F(Calibration, AnExceptionFromATimerTicksHandlerIsReportedAndTheFlagsKeepTh
         return int(tk::idOK);
     });
     sup->setCalibrating(true);
-    const bool secondPassDone =
-        runUntil([&] { return displays[1].list->itemText(2) == "Channel 2\tok 2"; });
+    const bool secondPassDone = runUntil([&] { return displays[1].list->itemText(2) == "Channel 2\tok 2"; });
     tk::setMessageBoxResponder(previous);
 
     ASSERT_EQ(1u, reports.size());

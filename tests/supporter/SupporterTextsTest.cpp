@@ -99,7 +99,6 @@ struct HelpCase {
 // Names the case in test listings.
 void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
 
-
 const HelpCase kHelpCases[] = {
     {"ThisBoardsLayout", "Quorin", false, true, true, true, "Quorin MZ-Trio/Quad/Quint Series"},
     {"CardNameB", "Quorin", true, true, false, true, "Quorin MZTrio/Quad/Quint Series"},
@@ -147,7 +146,8 @@ TEST(HelpDocumentNames, BracesBackslashesAndCharactersBeyondAsciiReadBackAsWritt
     tk::loadRtf(document, sup.helpDocument().toLatin1());
     EXPECT_EQ(QString::fromUtf8("Qu{or}in \\ Söhne MZ–Trio/Quad 🔌 Series Settings Program"),
               document.firstBlock().text());
-    EXPECT_TRUE(document.toPlainText().contains("This program will help you")) << "the rest of the document still reads";
+    EXPECT_TRUE(document.toPlainText().contains("This program will help you"))
+        << "the rest of the document still reads";
 }
 
 struct HeaderCase {
@@ -188,13 +188,12 @@ struct ScaleCase {
 TEST(HelpScaling, GrowsByTheSmallerScreenRatioNeverShrinksAndRoundsHalvesToEven)
 {
     const ScaleCase cases[] = {
-        {{640, 480}, 1.0, {305, 138}, {305, 138}},   // narrower than 800: keeps its fitted size
-        {{1600, 400}, 1.0, {305, 138}, {305, 138}},  // lower than 450 is enough
-        {{800, 450}, 1.0, {305, 138}, {305, 138}},
-        {{1024, 768}, 1.28, {305, 138}, {390, 177}}, // 390.4 and 176.64
+        {{640, 480}, 1.0, {305, 138}, {305, 138}}, // narrower than 800: keeps its fitted size
+        {{1600, 400}, 1.0, {305, 138}, {305, 138}}, // lower than 450 is enough
+        {{800, 450}, 1.0, {305, 138}, {305, 138}},   {{1024, 768}, 1.28, {305, 138}, {390, 177}}, // 390.4 and 176.64
         {{1920, 1080}, 2.4, {305, 138}, {732, 331}}, // 732 and 331.2
-        {{1200, 675}, 1.5, {303, 139}, {454, 208}},  // 454.5 and 208.5 go to the even neighbour
-        {{1200, 675}, 1.5, {305, 137}, {458, 206}},  // 457.5 and 205.5 likewise
+        {{1200, 675}, 1.5, {303, 139}, {454, 208}}, // 454.5 and 208.5 go to the even neighbour
+        {{1200, 675}, 1.5, {305, 137}, {458, 206}}, // 457.5 and 205.5 likewise
     };
     for (const ScaleCase& c : cases) {
         EXPECT_DOUBLE_EQ(c.factor, TSetupSupporter::helpScaleFactor(c.screen))

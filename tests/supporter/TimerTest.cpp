@@ -20,9 +20,9 @@
 
 namespace {
 
+using tests::MessageBoxScript;
 using tests::runFor;
 using tests::runUntil;
-using tests::MessageBoxScript;
 
 class SupporterTimer : public ::testing::Test {
 protected:
@@ -66,7 +66,6 @@ struct TimerCase {
 
 // Names the case in test listings.
 void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
-
 
 const Step kNothing = [](TSetupSupporter&) {};
 const Step kSetUp = [](TSetupSupporter& s) { s.DeferredSetup(); };

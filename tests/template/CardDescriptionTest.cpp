@@ -33,7 +33,8 @@ TEST(CardDescription, NamesTheModelAndShowsTheBaseAddressInAtLeastFourHexDigits)
         {0x0000, 0x300, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(QString(c.text), TMainForm::describeCard(c.deviceId, c.base)) << std::hex << c.deviceId << " at " << c.base;
+        EXPECT_EQ(QString(c.text), TMainForm::describeCard(c.deviceId, c.base))
+            << std::hex << c.deviceId << " at " << c.base;
 }
 
 struct DriverCase {
@@ -57,10 +58,10 @@ TEST_P(CardDescriptionFromTheDriver, DescribesTheCardTheDriverReports)
 const DriverCase kDriverCases[] = {
     {"two_cards.dump", 0, "MZ-Quad\r\nBase Address: DC00"},
     {"two_cards.dump", 1, "MZ-Trio\r\nBase Address: 1D000"},
-    {"two_cards.dump", 2, ""},  // past the last card: the query fails
+    {"two_cards.dump", 2, ""}, // past the last card: the query fails
     {"two_cards.dump", -1, ""},
     {"mixed.dump", 0, "MZ-Quad\r\nBase Address: E800"},
-    {"mixed.dump", 1, ""},      // a family card without an I/O window cannot be queried
+    {"mixed.dump", 1, ""}, // a family card without an I/O window cannot be queried
     {"mixed.dump", 2, "MZ-Quint\r\nBase Address: 0300"},
     {"empty.dump", 0, ""},
 };
@@ -101,10 +102,7 @@ protected:
     ~CardQuery() override { TMainForm::queryCardInfo = &::QueryCardInfo; }
 };
 
-TEST_F(CardQuery, TheDefaultQueryIsTheDriversLoadTimeBinding)
-{
-    EXPECT_EQ(&::QueryCardInfo, TMainForm::queryCardInfo);
-}
+TEST_F(CardQuery, TheDefaultQueryIsTheDriversLoadTimeBinding) { EXPECT_EQ(&::QueryCardInfo, TMainForm::queryCardInfo); }
 
 TEST_F(CardQuery, AForeignDeviceOrAFailedQueryGivesAnEmptyText)
 {
@@ -140,7 +138,8 @@ TEST_F(CardQuery, EveryQueryOfTheSetUpPassesNullForTheLastTwoArguments)
         EXPECT_EQ(nullptr, g_queries[i].reserved1);
         EXPECT_EQ(nullptr, g_queries[i].reserved2);
     }
-    EXPECT_EQ("MZ-Quad\nBase Address: E800\nMZ-Quint\nBase Address: 0300", main.SetSup->PCIForm()->PCIMemo->toPlainText());
+    EXPECT_EQ("MZ-Quad\nBase Address: E800\nMZ-Quint\nBase Address: 0300",
+              main.SetSup->PCIForm()->PCIMemo->toPlainText());
 }
 
 } // namespace

@@ -178,7 +178,7 @@ TEST_F(InstalledCards, ALibraryWithoutGetNumCardsMeansNoCardFoundAndNoCall)
 
 struct MiscountCase {
     const char* count; // what the driver's GetNumCards answers
-    std::size_t asked;  // how many cards are asked for
+    std::size_t asked; // how many cards are asked for
     bool found;
 };
 
@@ -223,7 +223,8 @@ TEST_F(InstalledCards, ADriverThatCallsEveryIndexACardFillsTheListOnlyUpToTheBus
         QueryCardInfoFunction real = TMainForm::queryCardInfo;
         ~RestoreQuery() { TMainForm::queryCardInfo = real; }
     } restore;
-    TMainForm::queryCardInfo = [](std::int32_t, std::uint32_t* deviceId, std::uint32_t* base, void*, void*) -> std::int32_t {
+    TMainForm::queryCardInfo = [](std::int32_t, std::uint32_t* deviceId, std::uint32_t* base, void*,
+                                  void*) -> std::int32_t {
         *deviceId = MZ_QUINT_DEVICE_ID;
         *base = 0x300;
         return 1;

@@ -23,7 +23,7 @@ struct Placed {
     const char* name;
     const std::type_info& type;
     const char* parent; // component name of the parent control; "" for the main window's client area
-    QRect bounds;       // left, top, width, height; labels size themselves, so only their place counts
+    QRect bounds; // left, top, width, height; labels size themselves, so only their place counts
 };
 
 const Placed kTree[] = {

@@ -42,8 +42,9 @@ TEST_F(MainWindow, BufferJumperClicksAlternateBetweenRightAndLeftAndTheListFollo
     EXPECT_EQ(jsRight, main.BufferJumper->JumperState());
     EXPECT_EQ("Always Enabled", main.BufferBox->currentText()) << "the panel's first entry chose the first item";
 
-    clickThrough(main.BufferJumper, main.BufferBox,
-                 {{jsLeft, 1, "Software Tristated"}, {jsRight, 0, "Always Enabled"}, {jsLeft, 1, "Software Tristated"}});
+    clickThrough(
+        main.BufferJumper, main.BufferBox,
+        {{jsLeft, 1, "Software Tristated"}, {jsRight, 0, "Always Enabled"}, {jsLeft, 1, "Software Tristated"}});
 }
 
 TEST_F(MainWindow, IJumperClicksRunThroughLeftRightAndOpenAndTheListFollows)
@@ -144,7 +145,8 @@ struct HelpEntryCase {
 void PrintTo(const HelpEntryCase& c, std::ostream* os) { *os << c.name; }
 
 const HelpEntryCase kHelpEntries[] = {
-    {"TechnicalSupport", &TMainForm::TechnicalSupport1, [](const TSetupSupporter& s) -> tk::Form* { return s.TechForm(); }},
+    {"TechnicalSupport", &TMainForm::TechnicalSupport1,
+     [](const TSetupSupporter& s) -> tk::Form* { return s.TechForm(); }},
     {"HowToUseThisProgram", &TMainForm::Howtousethisprogram1,
      [](const TSetupSupporter& s) -> tk::Form* { return s.HelpForm(); }},
 };

@@ -1,8 +1,8 @@
 // Anchors: how a control follows its parent's size, for each combination of
 // anchored edges, and for anchors set while the parent was still hidden.
 #include "toolkit/Anchors.h"
-#include "toolkit/Form.h"
 #include "tests/support/TestSupport.h"
+#include "toolkit/Form.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct AnchorCase {
     const char* name;
     tk::Anchors anchors;
     QRect before; // in a kPopupClient parent
-    QRect after;  // once the parent is kGrown
+    QRect after; // once the parent is kGrown
 };
 
 const AnchorCase kCases[] = {
@@ -60,8 +60,7 @@ TEST_P(Anchoring, FollowsTheParentsSize)
     EXPECT_EQ(c.before, control.geometry());
 }
 
-INSTANTIATE_TEST_SUITE_P(Anchors, Anchoring, ::testing::ValuesIn(kCases),
-                         tests::CaseName());
+INSTANTIATE_TEST_SUITE_P(Anchors, Anchoring, ::testing::ValuesIn(kCases), tests::CaseName());
 
 // Anchors set before the window is first shown must follow resizes made after.
 TEST(Anchoring, AnchorsSetWhileTheParentIsHiddenWorkOnceItIsShown)

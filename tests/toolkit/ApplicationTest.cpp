@@ -1,11 +1,10 @@
 // The application object: when the idle event fires, and how an exception that
 // escapes a handler is reported while the event loop runs on.
 #include "toolkit/Application.h"
+#include "tests/support/TestSupport.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
 #include "toolkit/TimerWindow.h"
-#include "tests/support/TestSupport.h"
-
 
 #include <gtest/gtest.h>
 
@@ -47,10 +46,7 @@ private:
 using tests::runFor;
 using tests::runUntil;
 
-tk::Application& app()
-{
-    return *tk::Application::instance();
-}
+tk::Application& app() { return *tk::Application::instance(); }
 
 class ApplicationIdle : public ::testing::Test {
 protected:
@@ -80,9 +76,11 @@ TEST_F(ApplicationIdle, AHandlerThatUnhooksItselfRunsExactlyOnce)
         sender->setOnIdle(nullptr);
     });
     QObject target;
-    for (int ms : {20, 40, 60}) QTimer::singleShot(ms, &target, [&] {
-        QMetaObject::invokeMethod(&target, [] {}, Qt::QueuedConnection);
-    });
+    for (int ms : {20, 40, 60})
+        QTimer::singleShot(ms, &target, [&] {
+            QMetaObject::invokeMethod(
+                &target, [] {}, Qt::QueuedConnection);
+        });
     ASSERT_TRUE(runUntil([&] { return runs > 0; }));
     runFor(100);
     EXPECT_EQ(1, runs);
@@ -107,7 +105,8 @@ TEST_F(ApplicationIdle, AHandlerThatStaysHookedWaitsForTheNextEvent)
             if (!quiet.isValid()) quiet.start();
             if (quiet.elapsed() < 100) return;
             runsAfterQuiet = runs;
-            QMetaObject::invokeMethod(&target, [] {}, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &target, [] {}, Qt::QueuedConnection);
             quiet.restart();
         } else if (quiet.elapsed() >= 100) {
             loop.quit();
@@ -195,8 +194,9 @@ const ThrowSource kThrowSources[] = {
          widget->resize(40, 40);
          widget->show();
          const QPointF at(10, 10);
-         QCoreApplication::postEvent(widget.get(), new QMouseEvent(QEvent::MouseButtonPress, at, widget->mapToGlobal(at),
-                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+         QCoreApplication::postEvent(widget.get(),
+                                     new QMouseEvent(QEvent::MouseButtonPress, at, widget->mapToGlobal(at),
+                                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
          keep.push_back(widget);
      },
      true},
@@ -244,8 +244,7 @@ TEST_P(EscapingException, IsShownInAMessageBoxAndTheLoopRunsOn)
     EXPECT_EQ(tk::mb::OK | tk::mb::IconError, boxes.asked()[0].flags);
 }
 
-INSTANTIATE_TEST_SUITE_P(Handlers, EscapingException, ::testing::ValuesIn(kThrowSources),
-                         tests::CaseName());
+INSTANTIATE_TEST_SUITE_P(Handlers, EscapingException, ::testing::ValuesIn(kThrowSources), tests::CaseName());
 
 TEST(ExceptionHandler, AddsNoSecondFullStop)
 {

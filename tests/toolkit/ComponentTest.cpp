@@ -17,7 +17,9 @@ using Journal = std::vector<std::string>;
 class Probe : public QWidget, public tk::Component {
 public:
     Probe(tk::Component* owner, const QString& name, Journal& journal, QWidget* parent = nullptr)
-        : QWidget(parent), tk::Component(owner), journal_(journal)
+        : QWidget(parent),
+          tk::Component(owner),
+          journal_(journal)
     {
         setName(name);
     }

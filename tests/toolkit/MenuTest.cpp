@@ -68,8 +68,7 @@ TEST_P(MenuCheckMark, IsSetOnlyByTheItem)
     EXPECT_EQ(c.checkedAfter, entry->action()->isChecked());
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, MenuCheckMark, ::testing::ValuesIn(kCheckCases),
-                         tests::CaseName());
+INSTANTIATE_TEST_SUITE_P(Menu, MenuCheckMark, ::testing::ValuesIn(kCheckCases), tests::CaseName());
 
 class MenuTree : public ::testing::Test {
 protected:

@@ -31,19 +31,16 @@ TEST(MessageBoxResponder, SeesTextTitleAndFlagsAndAnswers)
 struct DialogCase {
     const char* name;
     unsigned flags;
-    QStringList captions;         // without accelerator marks, sorted
+    QStringList captions; // without accelerator marks, sorted
     QString defaultCaption;
     std::optional<QString> escapeCaption;
     QMessageBox::Icon icon;
     bool topmost;
-    QString press;                // a caption to click, or "Esc"
+    QString press; // a caption to click, or "Esc"
     int answer;
 };
 
-QString plain(const QString& caption)
-{
-    return QString(caption).remove('&');
-}
+QString plain(const QString& caption) { return QString(caption).remove('&'); }
 
 // Brings the real dialog back for the duration of a test.
 class RealDialog : public ::testing::TestWithParam<DialogCase> {
@@ -102,17 +99,37 @@ TEST_P(RealDialog, MapsTheFlagsToButtonsAndReturnsTheAnswer)
 const DialogCase kDialogCases[] = {
     {"WarningOkClicked", 0x50030, {"OK"}, "OK", QString("OK"), QMessageBox::Warning, true, "OK", tk::idOK},
     {"WarningOkEscaped", 0x50030, {"OK"}, "OK", QString("OK"), QMessageBox::Warning, true, "Esc", tk::idOK},
-    {"RetryCancelRetried", 0x50135, {"Cancel", "Retry"}, "Cancel", QString("Cancel"), QMessageBox::Warning, true,
-     "Retry", tk::idRetry},
-    {"RetryCancelCancelled", 0x50135, {"Cancel", "Retry"}, "Cancel", QString("Cancel"), QMessageBox::Warning, true,
-     "Cancel", tk::idCancel},
-    {"RetryCancelEscaped", 0x50135, {"Cancel", "Retry"}, "Cancel", QString("Cancel"), QMessageBox::Warning, true,
-     "Esc", tk::idCancel},
+    {"RetryCancelRetried",
+     0x50135,
+     {"Cancel", "Retry"},
+     "Cancel",
+     QString("Cancel"),
+     QMessageBox::Warning,
+     true,
+     "Retry",
+     tk::idRetry},
+    {"RetryCancelCancelled",
+     0x50135,
+     {"Cancel", "Retry"},
+     "Cancel",
+     QString("Cancel"),
+     QMessageBox::Warning,
+     true,
+     "Cancel",
+     tk::idCancel},
+    {"RetryCancelEscaped",
+     0x50135,
+     {"Cancel", "Retry"},
+     "Cancel",
+     QString("Cancel"),
+     QMessageBox::Warning,
+     true,
+     "Esc",
+     tk::idCancel},
     {"YesNoQuestion", 0x24, {"No", "Yes"}, "Yes", std::nullopt, QMessageBox::Question, false, "No", tk::idNo},
     {"ErrorOk", 0x10, {"OK"}, "OK", QString("OK"), QMessageBox::Critical, false, "OK", tk::idOK},
 };
 
-INSTANTIATE_TEST_SUITE_P(Flags, RealDialog, ::testing::ValuesIn(kDialogCases),
-                         tests::CaseName());
+INSTANTIATE_TEST_SUITE_P(Flags, RealDialog, ::testing::ValuesIn(kDialogCases), tests::CaseName());
 
 } // namespace

@@ -55,17 +55,16 @@ QByteArray patched(QByteArray data, qsizetype at, const char* bytes)
 
 const Damage kDamage[] = {
     {"FlippedStartOfImage", [](QByteArray d) { return flipped(d, 0, 2); }},
-    {"FlippedFrameHeader",
-     [](QByteArray d) { return flipped(d, d.indexOf(QByteArray("\xFF\xC0", 2)) + 1, 8); }},
-    {"FlippedHuffmanTable",
-     [](QByteArray d) { return flipped(d, d.indexOf(QByteArray("\xFF\xC4", 2)) + 4, 17); }},
+    {"FlippedFrameHeader", [](QByteArray d) { return flipped(d, d.indexOf(QByteArray("\xFF\xC0", 2)) + 1, 8); }},
+    {"FlippedHuffmanTable", [](QByteArray d) { return flipped(d, d.indexOf(QByteArray("\xFF\xC4", 2)) + 4, 17); }},
     {"CutInTheScanData",
      [](QByteArray d) {
          const qsizetype start = scanDataStart(d);
          return d.left(start + (d.size() - start) / 2);
      }},
     // 65281 x 65281 pixels claimed by the frame header of a small file.
-    {"ClaimsAHugeSize", [](QByteArray d) { return patched(d, d.indexOf(QByteArray("\xFF\xC0", 2)) + 5, "\xFF\x01\xFF\x01"); },
+    {"ClaimsAHugeSize",
+     [](QByteArray d) { return patched(d, d.indexOf(QByteArray("\xFF\xC0", 2)) + 5, "\xFF\x01\xFF\x01"); },
      "too large (65281 x 65281 pixels)"},
     // Found by fuzzing: 299 bytes that once made the decoder ask for 3.3 GB.
     {"FuzzedHugeFrame", [](QByteArray) { return fileContents(FUZZ_CORPUS_DIR "/jpeg/claims_1_gigapixel.jpg"); },
@@ -95,8 +94,7 @@ TEST_P(DamagedJpeg, ThrowsAPictureErrorThatSaysWhy)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Jpeg, DamagedJpeg, ::testing::ValuesIn(kDamage),
-                         tests::CaseName());
+INSTANTIATE_TEST_SUITE_P(Jpeg, DamagedJpeg, ::testing::ValuesIn(kDamage), tests::CaseName());
 
 TEST(Picture, RaisesItsChangeNoticeOnAssignAndLoad)
 {

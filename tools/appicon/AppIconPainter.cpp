@@ -51,9 +51,10 @@ QImage AppIconPainter::render(int side)
 }
 
 AppIconPainter::AppIconPainter(QPainter& painter, int side)
-    : painter_(painter), side_(side), geometry_(tiny() ? Tiny : Regular)
-{
-}
+    : painter_(painter),
+      side_(side),
+      geometry_(tiny() ? Tiny : Regular)
+{}
 
 void AppIconPainter::paint()
 {

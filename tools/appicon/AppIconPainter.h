@@ -5,8 +5,7 @@
 
 class QPainter;
 
-class AppIconPainter
-{
+class AppIconPainter {
 public:
     // The icon as a square image `side` pixels wide; small sizes leave out what would only blur.
     static QImage render(int side);

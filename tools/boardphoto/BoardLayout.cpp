@@ -46,10 +46,7 @@ constexpr int LogicPinsPerSide = 11;
 constexpr double PlccMargin = 1.6;
 constexpr double PlccLeadReach = 0.9;
 
-double evenPin(double start, double length, int count, int index)
-{
-    return start + length / count * (index + 0.5);
-}
+double evenPin(double start, double length, int count, int index) { return start + length / count * (index + 0.5); }
 
 // Copper runs vertically, bends at 45 degrees at `turnY` and runs vertically again.
 QPolygonF doglegVertical(QPointF from, QPointF to, double turnY)
@@ -75,16 +72,14 @@ double distanceToSegment(QPointF p, QPointF a, QPointF b)
     return QLineF(p, a + ab * t).length();
 }
 
-class LayoutBuilder
-{
+class LayoutBuilder {
 public:
     BoardLayout build()
     {
         addBracket();
         addBufferJumper();
         addPullResistors();
-        for (int port = 0; port < int(CircleSpots::InterruptEnable.size()); ++port)
-            addPort(port);
+        for (int port = 0; port < int(CircleSpots::InterruptEnable.size()); ++port) addPort(port);
         addBridge();
         addLogic();
         addPowerAndClock();
@@ -166,8 +161,7 @@ private:
             pack.reference = QStringLiteral("RN%1").arg(i + 1);
             pack.referenceAt = QPointF(x, centre.y() + 16.5);
             pack.referenceAngle = -90.0;
-            if (i == 1)
-                continue;
+            if (i == 1) continue;
             const double side = i == 0 ? -1.0 : 1.0;
             for (int p = 1; p < pins; ++p) {
                 const double y = evenPin(pack.body.top(), pack.body.height(), pins, p);
@@ -237,14 +231,11 @@ private:
             const QPointF lowerVia(x, buffer.bottom() + 4.5 + (j % 2) * 2.1);
             trace({lower, lowerVia});
             via(lowerVia);
-            if (j == 0 || j == BufferPinsPerSide - 1)
-                continue;
+            if (j == 0 || j == BufferPinsPerSide - 1) continue;
             const int k = int(std::lround((x - chip.left()) / (chip.width() / PortChipPinsPerSide) - 0.5));
-            if (k < 0 || k >= PortChipPinsPerSide || legUsed[size_t(k)])
-                continue;
+            if (k < 0 || k >= PortChipPinsPerSide || legUsed[size_t(k)]) continue;
             const QPointF leg(evenPin(chip.left(), chip.width(), PortChipPinsPerSide, k), chip.bottom() + DipLegReach);
-            if (std::abs(leg.x() - x) > 1.9)
-                continue;
+            if (std::abs(leg.x() - x) > 1.9) continue;
             legUsed[size_t(k)] = true;
             trace(doglegVertical(leg, QPointF(x, buffer.top() - SoicLeadReach), chip.bottom() + 4.2));
         }
@@ -256,8 +247,7 @@ private:
         const QPointF leg(evenPin(chip.left(), chip.width(), PortChipPinsPerSide, PortChipPinsPerSide - 1),
                           chip.bottom() + DipLegReach);
         const QPointF upper(chip.right() + 2.5, chip.bottom() + 6.5);
-        trace({leg, leg + QPointF(0, 1.5), QPointF(upper.x() - 1.0, leg.y() + 1.5 + upper.x() - 1.0 - leg.x()),
-               upper});
+        trace({leg, leg + QPointF(0, 1.5), QPointF(upper.x() - 1.0, leg.y() + 1.5 + upper.x() - 1.0 - leg.x()), upper});
         via(upper);
         const QPointF lower(upper.x(), BusTop + BusLines * BusPitch + 4.2);
         via(lower);
@@ -295,7 +285,8 @@ private:
             const double x = BridgeBody.left() + along(3 + 2 * k);
             const double y = BusTop + k * BusPitch;
             const double end = 553.0 + 3.0 * k;
-            trace({QPointF(x, BridgeBody.top() - QfpLeadReach), QPointF(x, y + 1.5), QPointF(x + 1.5, y), QPointF(end, y)});
+            trace({QPointF(x, BridgeBody.top() - QfpLeadReach), QPointF(x, y + 1.5), QPointF(x + 1.5, y),
+                   QPointF(end, y)});
             via(QPointF(end, y));
         }
 
@@ -445,8 +436,7 @@ private:
             r.reference = QStringLiteral("R%1").arg(i + 1);
             r.referenceAt = QPointF(44.5, 60.2 + i * 12.0);
         }
-        for (int i = 0; i < 4; ++i)
-            add(PartKind::ChipResistor, QRectF(104.0, 150.0 + i * 6.0, 1.4, 2.6));
+        for (int i = 0; i < 4; ++i) add(PartKind::ChipResistor, QRectF(104.0, 150.0 + i * 6.0, 1.4, 2.6));
         Part& gate = add(PartKind::Soic, QRectF(56.0, 140.0, 13.0, 6.0));
         gate.pins = 7;
         gate.marking = {QStringLiteral("HCT14")};
@@ -481,24 +471,20 @@ private:
     void addPowerTraces()
     {
         const double ring = 4.5;
-        layout.powerTraces.push_back({QPointF(Board::Left + ring + 1.0, 30.0),
-                                      QPointF(Board::Left + ring + 1.0, Board::Bottom - ring - 2.0),
-                                      QPointF(Board::Left + ring + 3.0, Board::Bottom - ring),
-                                      QPointF(52.0, Board::Bottom - ring), QPointF(58.0, Board::Bottom - 8.5),
-                                      QPointF(105.0, Board::Bottom - 8.5)});
-        layout.powerTraces.push_back({QPointF(166.0, Board::Bottom - 8.5), QPointF(216.0, Board::Bottom - 8.5),
-                                      QPointF(219.5, Board::Bottom - ring - 0.5),
-                                      QPointF(Board::Right - ring - 3.0, Board::Bottom - ring - 0.5),
-                                      QPointF(Board::Right - ring, Board::Bottom - ring - 3.5),
-                                      QPointF(Board::Right - ring, Board::Top + ring + 3.0),
-                                      QPointF(Board::Right - ring - 3.0, Board::Top + ring),
-                                      QPointF(525.0, Board::Top + ring)});
+        layout.powerTraces.push_back(
+            {QPointF(Board::Left + ring + 1.0, 30.0), QPointF(Board::Left + ring + 1.0, Board::Bottom - ring - 2.0),
+             QPointF(Board::Left + ring + 3.0, Board::Bottom - ring), QPointF(52.0, Board::Bottom - ring),
+             QPointF(58.0, Board::Bottom - 8.5), QPointF(105.0, Board::Bottom - 8.5)});
+        layout.powerTraces.push_back(
+            {QPointF(166.0, Board::Bottom - 8.5), QPointF(216.0, Board::Bottom - 8.5),
+             QPointF(219.5, Board::Bottom - ring - 0.5), QPointF(Board::Right - ring - 3.0, Board::Bottom - ring - 0.5),
+             QPointF(Board::Right - ring, Board::Bottom - ring - 3.5),
+             QPointF(Board::Right - ring, Board::Top + ring + 3.0),
+             QPointF(Board::Right - ring - 3.0, Board::Top + ring), QPointF(525.0, Board::Top + ring)});
         via(QPointF(Board::Left + ring + 1.0, 30.0));
         via(QPointF(525.0, Board::Top + ring));
-        for (double x = 240.0; x < 580.0; x += 28.0)
-            via(QPointF(x, Board::Bottom - ring - 0.5));
-        for (double y = 40.0; y < 200.0; y += 26.0)
-            via(QPointF(Board::Right - ring, y));
+        for (double x = 240.0; x < 580.0; x += 28.0) via(QPointF(x, Board::Bottom - ring - 0.5));
+        for (double y = 40.0; y < 200.0; y += 26.0) via(QPointF(Board::Right - ring, y));
         // Pull-down resistors and the bulk capacitor tie into the ground run along the bracket.
         for (double y : {65.6, 77.6})
             layout.powerTraces.push_back({QPointF(Board::Left + ring + 1.0, y), QPointF(37.0, y)});
@@ -508,19 +494,15 @@ private:
     bool clearOfEverything(QPointF p) const
     {
         for (const Part& part : layout.parts)
-            if (part.body.adjusted(-4.0, -4.0, 4.0, 4.0).contains(p))
-                return false;
+            if (part.body.adjusted(-4.0, -4.0, 4.0, 4.0).contains(p)) return false;
         for (const QRectF& frame : keepOut)
-            if (frame.contains(p))
-                return false;
+            if (frame.contains(p)) return false;
         for (const QPointF& v : layout.vias)
-            if (QLineF(p, v).length() < 4.0)
-                return false;
+            if (QLineF(p, v).length() < 4.0) return false;
         for (const auto& list : {layout.signalTraces, layout.powerTraces})
             for (const QPolygonF& path : list)
                 for (int i = 1; i < path.size(); ++i)
-                    if (distanceToSegment(p, path[i - 1], path[i]) < 2.2)
-                        return false;
+                    if (distanceToSegment(p, path[i - 1], path[i]) < 2.2) return false;
         return true;
     }
 
@@ -530,9 +512,9 @@ private:
         Rng rng(0x5EEDB0A2D);
         int placed = 0;
         for (int attempt = 0; attempt < 4000 && placed < 70; ++attempt) {
-            const QPointF p(rng.uniform(Board::Left + 8.0, Board::Right - 8.0), rng.uniform(Board::Top + 6.0, Board::Bottom - 6.0));
-            if (!clearOfEverything(p))
-                continue;
+            const QPointF p(rng.uniform(Board::Left + 8.0, Board::Right - 8.0),
+                            rng.uniform(Board::Top + 6.0, Board::Bottom - 6.0));
+            if (!clearOfEverything(p)) continue;
             via(p);
             ++placed;
         }
@@ -545,7 +527,4 @@ private:
 
 } // namespace
 
-BoardLayout buildBoardLayout()
-{
-    return LayoutBuilder().build();
-}
+BoardLayout buildBoardLayout() { return LayoutBuilder().build(); }

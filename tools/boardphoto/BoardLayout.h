@@ -15,7 +15,7 @@ inline constexpr double Left = 18.0;
 inline constexpr double Top = 3.0;
 inline constexpr double Right = 593.0;
 inline constexpr double Bottom = 210.0;
-inline constexpr double EdgeBottom = 226.0;   // the gold fingers reach below the board's edge
+inline constexpr double EdgeBottom = 226.0; // the gold fingers reach below the board's edge
 
 // The 32-bit bus connector: 62 finger positions, two of them cut away by the 5 V key.
 inline constexpr double FingerLeft = 60.0;
@@ -30,8 +30,7 @@ inline bool isKey(int position) { return position >= KeyFirst && position < KeyF
 
 } // namespace Board
 
-struct BoardLayout
-{
+struct BoardLayout {
     std::vector<Part> parts;
     std::vector<QPolygonF> signalTraces;
     std::vector<QPolygonF> powerTraces;

@@ -18,18 +18,14 @@ namespace {
 constexpr int Oversampling = 3;
 const QSize PhotoSize(int(CircleSpots::PhotoWidth), int(CircleSpots::PhotoHeight));
 
-struct ShadowStyle
-{
-    QPointF offset;   // photograph units
-    double blur;      // photograph units
+struct ShadowStyle {
+    QPointF offset; // photograph units
+    double blur; // photograph units
     double opacity;
 };
 
 // Canvas pixels per photograph unit: the oversampling times the density of the picture made.
-int pixelsPerUnit(int density)
-{
-    return Oversampling * density;
-}
+int pixelsPerUnit(int density) { return Oversampling * density; }
 
 void prepare(QPainter& painter, int density)
 {
@@ -102,8 +98,7 @@ void paintTraces(QPainter& painter, const std::vector<QPolygonF>& traces, double
         QPen pen(colour, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        for (const QPolygonF& path : traces)
-            painter.drawPolyline(path.translated(shift));
+        for (const QPolygonF& path : traces) painter.drawPolyline(path.translated(shift));
     };
     stroke(QColor(10, 58, 30, 110), width + 0.3, QPointF(0.18, 0.22));
     stroke(QColor(54, 152, 84), width, QPointF(0, 0));
@@ -129,8 +124,7 @@ void paintFingers(QPainter& painter)
     using namespace Board;
     const double height = EdgeBottom - FingerTop - 0.1;
     for (int position = 0; position < FingerPositions; ++position) {
-        if (isKey(position))
-            continue;
+        if (isKey(position)) continue;
         const double x = FingerLeft + FingerPitch * position + 0.45;
         const QRectF finger(x, FingerTop, FingerPitch - 0.9, height);
         QLinearGradient gold(finger.topLeft(), finger.bottomLeft());
@@ -170,14 +164,12 @@ void paintBoard(QImage& canvas, const QPainterPath& outline, const BoardLayout& 
     paintVias(painter, layout.vias);
 
     PartPainter parts(painter);
-    for (const Part& part : layout.parts)
-        parts.paintFootprint(part);
+    for (const Part& part : layout.parts) parts.paintFootprint(part);
     for (const Lettering& lettering : layout.silkscreen)
         drawLettering(painter, lettering, PartPainter::silkscreenColour());
     painter.setPen(QPen(PartPainter::silkscreenColour(), 0.6));
     painter.setBrush(Qt::NoBrush);
-    for (const QRectF& frame : layout.silkscreenFrames)
-        painter.drawRoundedRect(frame, 2.0, 2.0);
+    for (const QRectF& frame : layout.silkscreenFrames) painter.drawRoundedRect(frame, 2.0, 2.0);
 
     paintFingers(painter);
 
@@ -200,8 +192,7 @@ void paintPartLayer(QImage& canvas, const BoardLayout& layout, bool tall, const 
         prepare(painter, density);
         PartPainter parts(painter);
         for (const Part& part : layout.parts)
-            if (PartPainter::standsTall(part.kind) == tall)
-                parts.paintBody(part);
+            if (PartPainter::standsTall(part.kind) == tall) parts.paintBody(part);
     }
     castShadow(canvas, layer, shadow, density);
     QPainter painter(&canvas);

@@ -3,8 +3,7 @@
 
 #include <QImage>
 
-class BoardPhoto
-{
+class BoardPhoto {
 public:
     // `density` photograph pixels per layout pixel each way: 1 gives the layout's picture,
     // 2 the same card for screens of twice the density.

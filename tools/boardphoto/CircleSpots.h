@@ -15,8 +15,7 @@ inline constexpr double StretchedHeight = 261.0;
 inline constexpr int CircleWidth = 17;
 inline constexpr int CircleHeight = 25;
 
-struct Spot
-{
+struct Spot {
     int left;
     int top;
 };

@@ -14,20 +14,17 @@ namespace {
 // Three box passes approximate a Gaussian closely enough for a shadow.
 void boxBlur(std::vector<float>& values, int width, int height, int radius)
 {
-    if (radius < 1)
-        return;
+    if (radius < 1) return;
     std::vector<float> line(size_t(std::max(width, height)));
     const float scale = 1.0f / float(2 * radius + 1);
     auto blurLine = [&](int count, auto at) {
         float sum = 0.0f;
-        for (int i = -radius; i <= radius; ++i)
-            sum += at(std::clamp(i, 0, count - 1));
+        for (int i = -radius; i <= radius; ++i) sum += at(std::clamp(i, 0, count - 1));
         for (int i = 0; i < count; ++i) {
             line[size_t(i)] = sum * scale;
             sum += at(std::min(i + radius + 1, count - 1)) - at(std::max(i - radius, 0));
         }
-        for (int i = 0; i < count; ++i)
-            at(i) = line[size_t(i)];
+        for (int i = 0; i < count; ++i) at(i) = line[size_t(i)];
     };
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < height; ++y)
@@ -37,10 +34,7 @@ void boxBlur(std::vector<float>& values, int width, int height, int radius)
     }
 }
 
-int clampChannel(double value)
-{
-    return std::clamp(int(std::lround(value)), 0, 255);
-}
+int clampChannel(double value) { return std::clamp(int(std::lround(value)), 0, 255); }
 
 } // namespace
 
@@ -54,8 +48,7 @@ QImage softShadow(const QImage& layer, int radius)
     std::vector<float> alpha(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            alpha[size_t(y) * size_t(width) + size_t(x)] = float(qAlpha(row[x]));
+        for (int x = 0; x < width; ++x) alpha[size_t(y) * size_t(width) + size_t(x)] = float(qAlpha(row[x]));
     }
     boxBlur(alpha, width, height, radius);
 

@@ -8,9 +8,8 @@
 
 namespace {
 
-struct Job
-{
-    const QImage* image = nullptr;   // RGB888
+struct Job {
+    const QImage* image = nullptr; // RGB888
     int quality = 75;
     unsigned char* output = nullptr;
     unsigned long outputSize = 0;
@@ -73,8 +72,7 @@ std::optional<QByteArray> encodeWithin(const QImage& image, qsizetype maxBytes, 
 {
     constexpr int Lowest = 10;
     std::optional<QByteArray> best = encode(image, Lowest, error);
-    if (!best)
-        return best;
+    if (!best) return best;
     int bestQuality = Lowest;
     int low = Lowest + 1;
     int high = 100;
@@ -82,8 +80,7 @@ std::optional<QByteArray> encodeWithin(const QImage& image, qsizetype maxBytes, 
     while (low <= high) {
         const int tried = (low + high) / 2;
         std::optional<QByteArray> candidate = encode(image, tried, error);
-        if (!candidate)
-            return candidate;
+        if (!candidate) return candidate;
         if (candidate->size() <= maxBytes) {
             best = std::move(candidate);
             bestQuality = tried;
@@ -92,8 +89,7 @@ std::optional<QByteArray> encodeWithin(const QImage& image, qsizetype maxBytes, 
             high = tried - 1;
         }
     }
-    if (quality)
-        *quality = bestQuality;
+    if (quality) *quality = bestQuality;
     return best;
 }
 

@@ -66,10 +66,8 @@ bool PartPainter::standsTall(PartKind kind)
     case PartKind::Crystal:
     case PartKind::Electrolytic:
     case PartKind::Bracket:
-    case PartKind::BracketAngle:
-        return true;
-    default:
-        return false;
+    case PartKind::BracketAngle: return true;
+    default: return false;
     }
 }
 
@@ -497,12 +495,11 @@ void PartPainter::jumper(const Part& part)
     painter.drawRoundedRect(body, 0.4, 0.4);
     painter.setPen(QPen(QColor(10, 10, 12), 0.3));
     for (int i = 1; i < part.pins; ++i)
-        painter.drawLine(QPointF(body.left() + 0.2, body.top() + pitch * i), QPointF(body.right() - 0.2, body.top() + pitch * i));
-    for (int i = 0; i < part.pins; ++i)
-        pin(QPointF(cx, body.top() + pitch * (i + 0.5)), 1.55);
+        painter.drawLine(QPointF(body.left() + 0.2, body.top() + pitch * i),
+                         QPointF(body.right() - 0.2, body.top() + pitch * i));
+    for (int i = 0; i < part.pins; ++i) pin(QPointF(cx, body.top() + pitch * (i + 0.5)), 1.55);
 
-    if (part.shunt == Shunt::None)
-        return;
+    if (part.shunt == Shunt::None) return;
     const int first = part.shunt == Shunt::Upper ? 0 : part.pins - 2;
     const QRectF shunt(cx - 3.0, body.top() + pitch * first - 0.4, 6.0, pitch * 2 + 0.8);
     QLinearGradient cap(shunt.topLeft(), shunt.bottomRight());
@@ -532,7 +529,8 @@ void PartPainter::resistorPack(const Part& part)
     painter.drawRoundedRect(body, body.width() * 0.45, 1.3);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 250, 220, 95));
-    painter.drawRoundedRect(QRectF(body.left() + body.width() * 0.25, body.top() + 1.2, 0.55, body.height() - 2.4), 0.25, 0.25);
+    painter.drawRoundedRect(QRectF(body.left() + body.width() * 0.25, body.top() + 1.2, 0.55, body.height() - 2.4),
+                            0.25, 0.25);
     painter.setBrush(QColor(70, 52, 14));
     painter.drawEllipse(QPointF(body.center().x(), body.top() + 1.6), 0.55, 0.55);
 }
@@ -625,7 +623,7 @@ void PartPainter::axialResistor(const Part& part)
     painter.setBrush(film);
     painter.drawRoundedRect(body, body.height() * 0.5, body.height() * 0.45);
 
-    static const QColor bandColours[] = {QColor(30, 26, 24), QColor(120, 60, 30), QColor(200, 40, 30),
+    static const QColor bandColours[] = {QColor(30, 26, 24),   QColor(120, 60, 30),  QColor(200, 40, 30),
                                          QColor(230, 120, 30), QColor(220, 200, 40), QColor(200, 160, 60)};
     Rng rng(part.variant + 17);
     painter.setPen(Qt::NoPen);
@@ -633,7 +631,8 @@ void PartPainter::axialResistor(const Part& part)
     for (int i = 0; i < 4; ++i) {
         const QColor colour = i == 3 ? bandColours[5] : bandColours[rng.below(5)];
         painter.setBrush(colour);
-        painter.drawRect(QRectF(body.left() + body.width() * bandPositions[i] - 0.45, body.top() + 0.1, 0.9, body.height() - 0.2));
+        painter.drawRect(
+            QRectF(body.left() + body.width() * bandPositions[i] - 0.45, body.top() + 0.1, 0.9, body.height() - 0.2));
     }
     painter.setBrush(QColor(255, 255, 255, 70));
     painter.drawRect(QRectF(body.left() + 1.0, body.top() + 0.6, body.width() - 2.0, 0.5));
@@ -675,7 +674,9 @@ void PartPainter::bracket(const Part& part)
     QPainterPath plate;
     plate.addRect(QRectF(plateLeft, area.top(), plateRight - plateLeft, tongueTop - area.top()));
     QPainterPath tab;
-    tab.addRoundedRect(QRectF(area.left() - 6.0, area.top() - 2.0, plateRight - area.left() + 6.0, tabBottom - area.top() + 2.0), 1.0, 1.0);
+    tab.addRoundedRect(
+        QRectF(area.left() - 6.0, area.top() - 2.0, plateRight - area.left() + 6.0, tabBottom - area.top() + 2.0), 1.0,
+        1.0);
     QPainterPath slot;
     slot.addEllipse(QPointF(area.left() - 1.0, area.top() + 3.6), 2.3, 2.3);
     slot.addRect(QRectF(area.left() - 7.0, area.top() + 1.3, 6.0, 4.6));

@@ -7,8 +7,7 @@
 
 class QPainter;
 
-class PartPainter
-{
+class PartPainter {
 public:
     explicit PartPainter(QPainter& painter);
 

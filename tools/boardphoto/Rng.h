@@ -3,8 +3,7 @@
 
 #include <QtGlobal>
 
-class Rng
-{
+class Rng {
 public:
     explicit Rng(quint64 seed) : state(seed) {}
 

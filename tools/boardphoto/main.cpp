@@ -31,8 +31,7 @@ bool writeFile(const QString& name, const QByteArray& bytes)
 int main(int argc, char* argv[])
 {
     // Fonts need a GUI application, but no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList arguments = QGuiApplication::arguments();
     if (arguments.size() != 2 && arguments.size() != 3) {
@@ -42,15 +41,14 @@ int main(int argc, char* argv[])
 
     QString error;
     int quality = 0;
-    const std::optional<QByteArray> jpeg = JpegWriter::encodeWithin(BoardPhoto().render(), TargetBytes, &error, &quality);
+    const std::optional<QByteArray> jpeg =
+        JpegWriter::encodeWithin(BoardPhoto().render(), TargetBytes, &error, &quality);
     if (!jpeg) {
         std::fprintf(stderr, "boardphoto: JPEG encoding failed: %s\n", qPrintable(error));
         return 1;
     }
-    if (!writeFile(arguments.at(1), *jpeg))
-        return 1;
-    if (arguments.size() == 2)
-        return 0;
+    if (!writeFile(arguments.at(1), *jpeg)) return 1;
+    if (arguments.size() == 2) return 0;
 
     // The denser picture keeps the quality of the layout's, so the two differ only in detail.
     const std::optional<QByteArray> dense = JpegWriter::encode(BoardPhoto(HighDensity).render(), quality, &error);
