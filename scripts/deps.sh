@@ -20,7 +20,7 @@ SETTINGS_PACKAGES=(
   xvfb xauth libx11-dev xdotool valgrind
   openbox weston xwayland x11-utils qt6-wayland
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  appstream desktop-file-utils dpkg-dev file lintian man-db
+  appstream desktop-file-utils dpkg-dev file lintian man-db clang-format
 )
 
 # Prints those of the named packages that are not installed.
