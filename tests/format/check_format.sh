@@ -11,16 +11,12 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
   mapfile -t files < <(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print)
 fi
-unformatted=()
-for file in "${files[@]}"; do
-  [ -f "$file" ] || continue
-  if ! "$formatter" --dry-run --Werror "$file" 2>/dev/null; then
-    unformatted+=("$file")
-  fi
-done
-if [ ${#unformatted[@]} -gt 0 ]; then
+# One run over all files: clang-format names each file it would change in its warnings.
+report=$("$formatter" --dry-run --Werror "${files[@]}" 2>&1) && status=0 || status=$?
+if [ "$status" -ne 0 ]; then
   echo "Not formatted (run: clang-format -i <file>):" >&2
-  printf '  %s\n' "${unformatted[@]}" >&2
+  grep -oE '^[^:]+\.(cpp|h|c):' <<<"$report" | sort -u | sed 's/:$//; s/^/  /' >&2
+  echo "$report" | head -40 >&2
   exit 1
 fi
 echo "${#files[@]} files formatted"
