@@ -24,11 +24,13 @@ public:
 
 protected:
     void activationChanged(bool active) override;
+    bool event(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void dropMinimiseAndMaximise();
     bool cursorOverOwnCircle() const;
     void closeIfLeft();
 
