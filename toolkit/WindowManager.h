@@ -27,8 +27,9 @@ bool windowManagerRunning();
 QString windowManagerName();
 
 // Puts `type` (a _NET_WM_WINDOW_TYPE_... atom name) ahead of the types Qt gave the window, so that
-// a window manager taking the first type it knows takes it. Call once the native window exists,
-// before it is mapped.
+// a window manager taking the first type it knows takes it (Qt 6 leaves its WA_X11NetWmWindowType
+// attributes unapplied). Call once the native window exists, before it is mapped; changing the
+// window's flags afterwards lets Qt write its own order again.
 void preferWindowType(QWidget* window, const char* type);
 
 // The frame extents the window manager announces for a top-level window, if it has.
