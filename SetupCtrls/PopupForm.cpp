@@ -15,12 +15,26 @@ constexpr int kLeaveWatchMs = 50;
 TPopupForm::TPopupForm(tk::Component* owner) : tk::Form(owner)
 {
     // A caption bar with a close box alone: minimised or maximised, an always-on-top tool window is lost or covers all.
-    // Some window managers (openbox) keep their minimise and maximise buttons whatever the hints ask; being
-    // transient for the main window, a popup minimised there comes back when the main window is restored.
+    // Should a window manager still minimise it, being transient for the main window, it comes back with it.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     leaveWatch_.setInterval(kLeaveWatchMs);
     connect(&leaveWatch_, &QTimer::timeout, this, &TPopupForm::closeIfLeft);
+}
+
+bool TPopupForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WinIdChange) dropMinimiseAndMaximise();
+    return tk::Form::event(event);
+}
+
+void TPopupForm::dropMinimiseAndMaximise()
+{
+    // openbox keeps its minimise and maximise buttons whatever the Motif hints ask, and drops them
+    // for a toolbar; the caption then fits. Other managers follow the hints, and some take the
+    // caption bar off a toolbar, so they keep the utility type Qt gives a tool window.
+    if (tk::wm::onX11() && tk::wm::windowManagerName() == QLatin1String("Openbox"))
+        tk::wm::preferWindowType(this, "_NET_WM_WINDOW_TYPE_TOOLBAR");
 }
 
 bool TPopupForm::cursorInside() const

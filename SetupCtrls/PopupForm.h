@@ -26,12 +26,14 @@ public:
 
 protected:
     void activationChanged(bool active) override;
+    bool event(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void dropMinimiseAndMaximise();
     bool cursorOverOwnCircle() const;
     void closeIfLeft();
 

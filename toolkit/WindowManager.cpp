@@ -16,6 +16,7 @@
 #include <xcb/xproto.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace tk::wm {
 
@@ -60,6 +61,26 @@ std::optional<Window> supportingWindow(Display* dpy, Window window)
     return static_cast<Window>(values->front());
 }
 
+// The atoms of a window's ATOM-typed property, in their order.
+std::vector<Atom> atoms(Display* dpy, Window window, Atom property)
+{
+    constexpr long kMostAtoms = 64;
+    Atom actualType = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> values;
+    if (XGetWindowProperty(dpy, window, property, 0, kMostAtoms, False, XA_ATOM, &actualType, &format, &items, &after,
+                           &data)
+        != Success)
+        return values;
+    if (data && format == 32)
+        values.assign(reinterpret_cast<const Atom*>(data), reinterpret_cast<const Atom*>(data) + items);
+    if (data) XFree(data);
+    return values;
+}
+
 } // namespace
 
 void choosePlatform()
@@ -89,6 +110,45 @@ bool windowManagerRunning()
     XSync(dpy, False);
     XSetErrorHandler(previous);
     return self && *self == *check;
+}
+
+QString windowManagerName()
+{
+    Display* dpy = display();
+    if (!dpy || !windowManagerRunning()) return {};
+    const auto check = supportingWindow(dpy, DefaultRootWindow(dpy));
+    if (!check) return {};
+    constexpr long kLongestName = 64; // in 32-bit units
+    Atom actualType = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    const bool read = XGetWindowProperty(dpy, *check, atom(dpy, "_NET_WM_NAME"), 0, kLongestName, False,
+                                         atom(dpy, "UTF8_STRING"), &actualType, &format, &items, &after, &data)
+                      == Success;
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    QString name;
+    if (read && data && format == 8) name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(items));
+    if (data) XFree(data);
+    return name;
+}
+
+void preferWindowType(QWidget* window, const char* type)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created)) return;
+    const Window id = window->internalWinId();
+    const Atom property = atom(dpy, "_NET_WM_WINDOW_TYPE");
+    const Atom preferred = atom(dpy, type);
+    std::vector<Atom> types{preferred};
+    for (Atom given : atoms(dpy, id, property))
+        if (given != preferred) types.push_back(given);
+    XChangeProperty(dpy, id, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
+    XFlush(dpy);
 }
 
 std::optional<QMargins> frameExtents(const QWidget* window)

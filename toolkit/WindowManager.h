@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <QString>
 #include <optional>
 
 class QWidget;
@@ -21,6 +22,15 @@ bool onX11();
 
 // Whether a window manager announces itself on the screen (_NET_SUPPORTING_WM_CHECK).
 bool windowManagerRunning();
+
+// The name the running window manager gives itself ("Openbox", ...), empty without one.
+QString windowManagerName();
+
+// Puts `type` (a _NET_WM_WINDOW_TYPE_... atom name) ahead of the types Qt gave the window, so that
+// a window manager taking the first type it knows takes it (Qt 6 leaves its WA_X11NetWmWindowType
+// attributes unapplied). Call once the native window exists, before it is mapped; changing the
+// window's flags afterwards lets Qt write its own order again.
+void preferWindowType(QWidget* window, const char* type);
 
 // The frame extents the window manager announces for a top-level window, if it has.
 std::optional<QMargins> frameExtents(const QWidget* window);

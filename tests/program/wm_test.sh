@@ -89,6 +89,13 @@ case_popup_frame() {
   echo "Motif hints: $hints"
   ((functions & 0x20)) || fail "the popup asks for no close box ($hints)"
   ! ((functions & 0x18 || decorations & 0x60)) || fail "the popup asks for minimise or maximise ($hints)"
+  # What openbox allows is what its caption bar shows: it may keep minimise and maximise whatever the hints ask.
+  local actions
+  wait_until 3000 sh -c "xprop -id $buffer_id _NET_WM_ALLOWED_ACTIONS | grep -q =" || fail "openbox announced no actions for the popup"
+  actions=$(xprop -id "$buffer_id" _NET_WM_ALLOWED_ACTIONS)
+  echo "$actions"
+  grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "the popup has no close box: $actions"
+  ! grep -Eq '_NET_WM_ACTION_(MINIMIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT)\b' <<<"$actions" || fail "the popup has a minimise or maximise box beside its close box: $actions"
   # Transient for the main window: it goes and comes back with it.
   local transient
   transient=$(xprop -id "$buffer_id" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
@@ -97,12 +104,11 @@ case_popup_frame() {
   wait_until 5000 is_gone "$BUFFER_TITLE" || fail "the pinned popup stayed when the main window was minimised"
   xdotool windowactivate "$main_id" 2>/dev/null
   "$XWIN" wait "$BUFFER_TITLE" 5000 || fail "the pinned popup did not come back with the main window"
-  # openbox keeps its own minimise button whatever the hints say; minimising the popup takes
-  # its main window along, and restoring that brings the popup back.
+  # Asked to minimise the popup itself, openbox refuses; a manager that minimises it takes the
+  # main window along, and restoring that brings the popup back. Either way it is not lost.
   xdotool windowminimize "$buffer_id"
-  wait_until 5000 is_gone "$BUFFER_TITLE" || fail "the popup was not minimised"
   xdotool windowactivate "$main_id" 2>/dev/null
-  "$XWIN" wait "$BUFFER_TITLE" 5000 || fail "the minimised popup did not come back with the main window"
+  "$XWIN" wait "$BUFFER_TITLE" 5000 || fail "the popup asked to minimise did not come back with the main window"
 }
 
 # Without a window manager the main window fills the screen; with one, the popup's frame
