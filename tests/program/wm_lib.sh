@@ -29,12 +29,16 @@ wait_until() {
   return 1
 }
 
-# Starts an X server of the given size on display :$1 and makes it this shell's DISPLAY.
+# Starts an X server of the given size on a free display and makes it this shell's DISPLAY. The
+# server picks the number itself (the first whose lock it can take) and reports it once it accepts
+# clients, so servers of other tests running at the same time are never disturbed.
 start_x() {
-  local number=$1 size=$2
-  rm -f "/tmp/.X11-unix/X$number" "/tmp/.X$number-lock" 2>/dev/null
-  Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  local size=$1 number report="${TMPDIR:-/tmp}/xvfb-display.$$"
+  : >"$report"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$report" >/dev/null 2>&1 &
   desktop_pids+=($!)
+  wait_until 10000 grep -q '[0-9]' "$report" || fail "no X server started"
+  number=$(tr -dc '0-9' <"$report")
   export DISPLAY=":$number"
   wait_until 10000 xprop -root _NET_NONE || fail "the X server :$number did not start"
 }

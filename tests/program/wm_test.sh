@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-program tests on a desktop: the built program on an X server of its own, under
 # openbox where a window manager matters, driven from outside as a person would.
-#   wm_test.sh <case> <display number>     with SETTINGS, XWIN and FIXTURES set
+#   wm_test.sh <case>     with SETTINGS, XWIN and FIXTURES set; each case starts its own X server
 set -uo pipefail
 source "$(dirname "$0")/wm_lib.sh"
 
@@ -17,7 +17,6 @@ readonly BOARD_SIZE=(662 261)
 readonly BUFFER_CIRCLE_ON_BOARD=(127 17)
 # The main window's menu bar, about; the circle is 25 px high, so a few pixels either way do not matter.
 readonly MENU_BAR_HEIGHT=24
-readonly DISPLAY_NUMBER=$2
 TMPDIR=$(mktemp -d)
 PROGRAM_LOG="$TMPDIR/program.log"
 program_pid=""
@@ -79,7 +78,7 @@ buffer_corner() {
 # Motif hints: the functions (close 0x20, minimise 0x08, maximise 0x10) and decorations
 # (minimise 0x20, maximise 0x40) the popup asks for.
 case_popup_frame() {
-  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_x 1280x1024
   start_openbox
   start_program
   start_button
@@ -114,7 +113,7 @@ case_popup_frame() {
 # Without a window manager the main window fills the screen; with one, the popup's frame
 # stands where the same rule puts it.
 case_placement() {
-  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_x 1280x1024
   local bare
   buffer_corner
   bare=$corner
@@ -129,7 +128,7 @@ case_placement() {
 # The board stands centred after the window is restored and maximised again: a popup opened
 # then stands where it stands at start. Each run shows one outcome, so a few runs are made.
 case_recentre() {
-  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_x 1280x1024
   start_openbox
   local centred run round
   buffer_corner
@@ -155,7 +154,7 @@ case_recentre() {
 }
 
 case_small_screen() {
-  start_x "$DISPLAY_NUMBER" 640x480
+  start_x 640x480
   start_openbox
   start_program
   close_start_windows
@@ -183,7 +182,7 @@ hold_buffer_until_leave() {
 }
 
 case_leave() {
-  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_x 1280x1024
   start_openbox
   start_program
   start_button
@@ -214,7 +213,7 @@ case_leave() {
 }
 
 case_menus_restore() {
-  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_x 1280x1024
   start_openbox
   start_program
   local entry title keys
@@ -234,7 +233,7 @@ case_menus_restore() {
 }
 
 case_first_minute() {
-  start_x "$DISPLAY_NUMBER" 1280x1024
+  start_x 1280x1024
   start_openbox
   start_program
   local cards x y mx my
