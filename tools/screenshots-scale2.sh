@@ -8,36 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 out=docs/screenshots
-. scripts/deps.sh
-install_missing_packages openbox imagemagick xdotool
-xwin="$build/bin/xwin"
-[ -x "$xwin" ] || cmake --build "$build" --target xwin
+. tools/dense_desktop.sh
 
-display=${SCREENSHOT_DISPLAY:-:$((100 + RANDOM % 400))}
-Xvfb "$display" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-sleep 1
-openbox >/dev/null 2>&1 &
-wm=$!
-QT_SCALE_FACTOR=2 KELDRV_PCI_DUMP="$PWD/tests/driver/fixtures/two_cards.dump" "$build/bin/Settings" >/dev/null 2>&1 &
-app=$!
-trap 'kill $app $wm $xvfb 2>/dev/null' EXIT
-
-"$xwin" wait "Instructions for Settings utility" 15000
-"$xwin" wait "MZ-Trio/Quad/Quint Cards installed" 15000
-for title in "Instructions for Settings utility" "MZ-Trio/Quad/Quint Cards installed"; do
-  xdotool windowminimize --sync "$("$xwin" id "$title")"
-done
 xdotool windowfocus --sync "$("$xwin" id Setup)"
 sleep 0.5
 xdotool key Right # from the first circle, which has the focus, to the next one along the card
 sleep 0.5
 # The board is centred on the maximised window's outer size, so it stands half a caption bar
 # below the middle of the client area: its 662 x 261 logical pixels, with a margin.
-read -r wx wy ww wh < <(xwininfo -id "$("$xwin" id Setup)" | awk '
-  /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-  /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+read -r wx wy ww wh < <(main_window_rect)
 left=$((wx + (ww - 1380) / 2)) board_top=$((wy + (wh - 522) / 2 + 46))
 import -window root -crop "1380x582+$left+$((board_top - 30))" +repage "$out/board-scale2.png"
 

@@ -4,40 +4,17 @@
 # Runs the program at QT_SCALE_FACTOR=2 on a 2560 x 1600 virtual screen under a window manager,
 # moves its other windows off the board, takes a screenshot and prints the mean absolute
 # difference between neighbouring pixels (grey levels, across and down) over the middle of the
-# board. A softer picture has smaller steps between neighbours. SHARPNESS_DISPLAY=:N picks the
-# screen's number.
+# board. A softer picture has smaller steps between neighbours.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-. scripts/deps.sh
-install_missing_packages openbox imagemagick xdotool x11-utils
 build=${1:-build/release}
 shot=${2:-$(mktemp --suffix=.png)}
-xwin="$build/bin/xwin"
-[ -x "$xwin" ] || cmake --build "$build" --target xwin
-
-display=${SHARPNESS_DISPLAY:-:$((500 + RANDOM % 300))}
-Xvfb "$display" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-sleep 1
-openbox >/dev/null 2>&1 &
-wm=$!
-QT_SCALE_FACTOR=2 KELDRV_PCI_DUMP="$PWD/tests/driver/fixtures/two_cards.dump" "$build/bin/Settings" >/dev/null 2>&1 &
-app=$!
-trap 'kill $app $wm $xvfb 2>/dev/null' EXIT
-
-"$xwin" wait "Instructions for Settings utility" 15000
-"$xwin" wait "MZ-Trio/Quad/Quint Cards installed" 15000
-for title in "Instructions for Settings utility" "MZ-Trio/Quad/Quint Cards installed"; do
-  xdotool windowminimize --sync "$("$xwin" id "$title")"
-done
+. tools/dense_desktop.sh
 sleep 1 # the main window repaints what the other windows covered
 import -window root "$shot"
 
 # The middle 540 x 180 logical pixels of the board, which is centred on the maximised window.
-read -r wx wy ww wh < <(xwininfo -id "$("$xwin" id Setup)" | awk '
-  /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-  /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+read -r wx wy ww wh < <(main_window_rect)
 crop_w=1080 crop_h=360
 crop_x=$((wx + (ww - crop_w) / 2)) crop_y=$((wy + (wh - crop_h) / 2))
 convert "$shot" -crop "${crop_w}x${crop_h}+${crop_x}+${crop_y}" -colorspace gray -depth 8 gray:- |

@@ -12,19 +12,6 @@ readonly MAIN_TITLE="Setup"
 readonly HELP_TITLE="Instructions for Settings utility"
 readonly CARDS_TITLE="MZ-Trio/Quad/Quint Cards installed"
 readonly SCREEN=1024x640
-TMPDIR=$(mktemp -d)
-PROGRAM_LOG="$TMPDIR/program.log"
-program_pid=""
-stop_program() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
-  program_pid=""
-}
-trap 'stop_program; stop_desktop; rm -rf "$TMPDIR"' EXIT
-
-start_program() {
-  KELDRV_PCI_DUMP="$FIXTURES/two_cards.dump" "$SETTINGS" >>"$PROGRAM_LOG" 2>&1 &
-  program_pid=$!
-}
 
 # weston opens its X display on the lowest free number and says which in its log.
 export XDG_RUNTIME_DIR="$TMPDIR/runtime"
@@ -39,14 +26,14 @@ export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
 unset QT_QPA_PLATFORM
 echo "weston's X display: $DISPLAY"
 
-start_program
+launch_program
 for title in "$MAIN_TITLE" "$HELP_TITLE" "$CARDS_TITLE"; do
   window_id "$title" >/dev/null || fail "\"$title\" did not appear on weston's X display $DISPLAY"
 done
 stop_program
 
 # The user's own choice of platform holds: a native Wayland client shows nothing on the X display.
-QT_QPA_PLATFORM=wayland start_program
+QT_QPA_PLATFORM=wayland launch_program
 ! "$XWIN" wait "$MAIN_TITLE" 5000 2>/dev/null || fail "with QT_QPA_PLATFORM=wayland the program still ran through XWayland"
 kill -0 "$program_pid" 2>/dev/null || fail "the program did not run as a Wayland client: $(cat "$PROGRAM_LOG")"
 echo "PASS: wayland"

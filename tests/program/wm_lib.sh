@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Shared steps of the whole-program tests that need a desktop: an X server of their own,
 # a window manager on it, and waiting for windows and their properties instead of sleeping.
-# Sourced; the caller sets XWIN (the xwin helper) and calls stop_desktop on exit.
+# Sourced; the caller sets SETTINGS (the program), XWIN (the xwin helper) and FIXTURES (the
+# driver's dumps). The program and the desktop stop, and the scratch folder goes, when the test ends.
 
 desktop_pids=()
+program_pid=""
+TMPDIR=$(mktemp -d)
+PROGRAM_LOG="$TMPDIR/program.log"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -17,6 +21,18 @@ stop_desktop() {
   for pid in "${desktop_pids[@]}"; do wait "$pid" 2>/dev/null; done
   desktop_pids=()
 }
+
+# Starts the program on the current display with the two-card dump, its output in PROGRAM_LOG.
+launch_program() {
+  KELDRV_PCI_DUMP="$FIXTURES/two_cards.dump" "$SETTINGS" >>"$PROGRAM_LOG" 2>&1 &
+  program_pid=$!
+}
+
+stop_program() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+  program_pid=""
+}
+trap 'stop_program; stop_desktop; rm -rf "$TMPDIR"' EXIT
 
 # Runs a command every 50 ms until it succeeds or the milliseconds run out.
 wait_until() {

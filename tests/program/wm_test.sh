@@ -17,19 +17,8 @@ readonly BOARD_SIZE=(662 261)
 readonly BUFFER_CIRCLE_ON_BOARD=(127 17)
 # The main window's menu bar, about; the circle is 25 px high, so a few pixels either way do not matter.
 readonly MENU_BAR_HEIGHT=24
-TMPDIR=$(mktemp -d)
-PROGRAM_LOG="$TMPDIR/program.log"
-program_pid=""
-
-stop_program() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
-  program_pid=""
-}
-trap 'stop_program; stop_desktop; rm -rf "$TMPDIR"' EXIT
-
 start_program() {
-  KELDRV_PCI_DUMP="$FIXTURES/two_cards.dump" "$SETTINGS" >>"$PROGRAM_LOG" 2>&1 &
-  program_pid=$!
+  launch_program
   main_id=$(window_id "$MAIN_TITLE") || fail "no window \"$MAIN_TITLE\""
   window_id "$HELP_TITLE" >/dev/null || fail "the help window did not open"
   window_id "$CARDS_TITLE" >/dev/null || fail "the installed-cards window did not open"
