@@ -283,9 +283,9 @@ void TBoardHighlight::paintEvent(QPaintEvent*)
     if (ShowsFocusMark()) paintFocusMark(painter);
 }
 
-void TBoardHighlight::enterEvent(QEnterEvent*) { MouseEnter(0); }
+void TBoardHighlight::enterEvent(QEnterEvent*) { MouseEnter(); }
 
-void TBoardHighlight::leaveEvent(QEvent*) { MouseLeave(0); }
+void TBoardHighlight::leaveEvent(QEvent*) { MouseLeave(); }
 
 void TBoardHighlight::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
 

@@ -65,8 +65,11 @@ public:
     void Unlight();
 
     // Hover, pin and popup.
-    void MouseEnter(int relayMarker);
-    void MouseLeave(int relayMarker);
+    // Where a mouse notice comes from: the toolkit, a menu or the start message (Direct), or another
+    // circle of the group passing its own on (FromGroup), which is never passed on again.
+    enum class Relay { Direct, FromGroup };
+    void MouseEnter(Relay relay = Relay::Direct);
+    void MouseLeave(Relay relay = Relay::Direct);
     void Click();
     void ShowPopup();
     void PinGroup();

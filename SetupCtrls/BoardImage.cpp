@@ -224,8 +224,8 @@ bool TBoardImage::handleMessage(tk::MessageEvent& message)
     message.result = 0;
     if (!first_) return true;
     // Enter and leave come as direct notices (relay marker 0), so the whole group follows.
-    first_->MouseEnter(0);
+    first_->MouseEnter();
     first_->Click();
-    first_->MouseLeave(0);
+    first_->MouseLeave();
     return true;
 }

@@ -83,9 +83,9 @@ TBoardHighlight* TBoardHighlight::NeighbourToward(Qt::Key arrow) const
 void TBoardHighlight::PressFromKeyboard()
 {
     // The mouse's way in: onto the circle, a click, and off again, which leaves the popup pinned.
-    MouseEnter(0);
+    MouseEnter();
     Click();
-    MouseLeave(0);
+    MouseLeave();
 }
 
 void TBoardHighlight::keyPressEvent(QKeyEvent* event)

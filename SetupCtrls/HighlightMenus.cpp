@@ -109,9 +109,9 @@ void TBoardHighlight::MenuClick(tk::Component* sender)
         }
         return;
     }
-    MouseEnter(0);
+    MouseEnter();
     PinGroup();
-    MouseLeave(0);
+    MouseLeave();
 }
 
 void TBoardHighlight::stepToEntry(int direction)

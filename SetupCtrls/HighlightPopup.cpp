@@ -52,18 +52,18 @@ QMargins expectedFrame(TPopupForm* popup)
 QSize extent(const QMargins& frame) { return {frame.left() + frame.right(), frame.top() + frame.bottom()}; }
 } // namespace
 
-void TBoardHighlight::MouseEnter(int relayMarker)
+void TBoardHighlight::MouseEnter(Relay relay)
 {
     if (lit_) return;
     lit_ = true;
     update();
     if (createPopup_) ShowPopup();
-    if (relayMarker == 1) return;
+    if (relay == Relay::FromGroup) return;
     for (TBoardHighlight* member : group())
-        if (member != this) member->MouseEnter(1);
+        if (member != this) member->MouseEnter(Relay::FromGroup);
 }
 
-void TBoardHighlight::MouseLeave(int relayMarker)
+void TBoardHighlight::MouseLeave(Relay relay)
 {
     if (!lit_) return;
     if (popup_ && !pinned_) {
@@ -74,9 +74,9 @@ void TBoardHighlight::MouseLeave(int relayMarker)
             closePopup();
         }
     }
-    if (relayMarker == 1) return;
+    if (relay == Relay::FromGroup) return;
     for (TBoardHighlight* member : group())
-        if (member != this) member->MouseLeave(1);
+        if (member != this) member->MouseLeave(Relay::FromGroup);
 }
 
 void TBoardHighlight::Click()

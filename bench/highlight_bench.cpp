@@ -63,7 +63,7 @@ void BM_FirstEnterBuildsPopup(benchmark::State& state)
         processEvents();
         state.ResumeTiming();
 
-        circle->MouseEnter(0);
+        circle->MouseEnter();
         processEvents();
 
         state.PauseTiming();
@@ -86,7 +86,7 @@ void BM_LaterEnterShowsPopupAgain(benchmark::State& state)
 {
     auto form = paintedMainWindow();
     TBoardHighlight* circle = circleByIndex(*form, state.range(0));
-    circle->MouseEnter(0);
+    circle->MouseEnter();
     processEvents();
     TPopupForm* popup = circle->Popup();
     if (!popup) {
@@ -96,7 +96,7 @@ void BM_LaterEnterShowsPopupAgain(benchmark::State& state)
     popup->close();
     processEvents();
     for (auto _ : state) {
-        circle->MouseEnter(0);
+        circle->MouseEnter();
         processEvents();
 
         state.PauseTiming();

@@ -125,7 +125,7 @@ TEST(HighlightMenus, PreviousAndNextWrapAroundTheKindMenu)
         TBoardHighlight* from = (*main.form).*c.from;
         TBoardHighlight* opens = (*main.form).*c.opens;
         SCOPED_TRACE(from->name().toStdString() + " " + c.button);
-        from->MouseEnter(0);
+        from->MouseEnter();
         from->PinGroup();
         tests::settle();
         TPopupForm* popup = from->Popup();
@@ -170,7 +170,7 @@ TEST(HighlightMenus, InAOneEntryMenuPreviousAndNextCloseAndReopenPinned)
         TBoardHighlight* circle = fixture.addCircle("&Gain", htCalibration);
         fixture.show();
         moveCursor(screenRect().bottomRight() - QPoint(2, 2));
-        circle->MouseEnter(0); // hovering: unpinned
+        circle->MouseEnter(); // hovering: unpinned
         tests::settle();
         TPopupForm* popup = circle->Popup();
         ASSERT_NE(nullptr, popup);
@@ -206,7 +206,7 @@ TEST(HighlightMenus, WithoutAnEntryPreviousAndNextDoNothing)
         fixture.show();
         ASSERT_TRUE(circle->Prepared());
         moveCursor(screenRect().bottomRight() - QPoint(2, 2));
-        circle->MouseEnter(0);
+        circle->MouseEnter();
         circle->PinGroup();
         tests::settle();
         TPopupForm* popup = circle->Popup();

@@ -59,7 +59,7 @@ TEST(HighlightPopup, PlacesEachPanelsPopupWhereTheLayoutPutThePanelShiftedWithTh
         TBoardHighlight* circle = (*main.form).*c.field;
         TRadioPanel* panel = circle->RadioPanel();
 
-        circle->MouseEnter(0);
+        circle->MouseEnter();
         tests::settle();
         TPopupForm* popup = circle->Popup();
         ASSERT_NE(nullptr, popup);
@@ -87,7 +87,7 @@ TEST(HighlightPopup, PlacesEachPanelsPopupWhereTheLayoutPutThePanelShiftedWithTh
 TEST(HighlightPopup, BufferPopupHoldsMemoButtonsAndStatusBarAtTheirPlaces)
 {
     MainWindow main;
-    main.form->BufferHighlight->MouseEnter(0);
+    main.form->BufferHighlight->MouseEnter();
     tests::settle();
     TPopupForm* popup = main.form->BufferHighlight->Popup();
     ASSERT_NE(nullptr, popup);
@@ -127,7 +127,7 @@ TEST(HighlightPopup, WithoutAPanelThePopupSitsBelowTheBoardAndFocusesDone)
         spare->setGeometry(300, 100, 17, 25);
         spare->setTitle("&Spare");
     });
-    spare->MouseEnter(0);
+    spare->MouseEnter();
     tests::settle();
     TPopupForm* popup = spare->Popup();
     ASSERT_NE(nullptr, popup);
@@ -168,7 +168,7 @@ TEST(HighlightPopup, KeepsThePopupOnTheScreen)
         for (const PlacementCase& p : kPlacements)
             if (p.field == c.field) placement = &p;
         ASSERT_NE(nullptr, placement);
-        circle->MouseEnter(0);
+        circle->MouseEnter();
         tests::settle();
         TPopupForm* popup = circle->Popup();
         ASSERT_NE(nullptr, popup);
@@ -365,12 +365,12 @@ TEST(HighlightPopup, LeavingTheCircleTestsTheCursorAgainstThePopupsOuterRectangl
         SCOPED_TRACE(c.where);
         MainWindow main;
         TBoardHighlight* circle = main.form->BufferHighlight;
-        circle->MouseEnter(0);
+        circle->MouseEnter();
         tests::settle();
         TPopupForm* popup = circle->Popup();
         ASSERT_NE(nullptr, popup);
         QCursor::setPos(c.point(popup->frameGeometry()));
-        circle->MouseLeave(0);
+        circle->MouseLeave();
         EXPECT_EQ(c.inside, popup->isVisible());
         EXPECT_EQ(c.inside, popup->CloseOnLeave);
         EXPECT_EQ(c.inside, circle->Pinned());
@@ -476,14 +476,14 @@ TEST(HighlightPopup, AWindowOfTheSameCaptionAndKindKeepsAGroupFromBuildingItsPop
         plain.setTag(c.other == Other::PlainWindowOfThatKind ? 1 : 0);
         moveCursor(screenRect().bottomRight() - QPoint(2, 2));
         if (c.other == Other::GroupTitledOtherwise) {
-            first->MouseEnter(0);
-            first->MouseLeave(0);
+            first->MouseEnter();
+            first->MouseLeave();
             ASSERT_NE(nullptr, first->Popup());
             ASSERT_FALSE(first->Popup()->isVisible());
         }
 
-        second->MouseEnter(0);
-        second->MouseLeave(0);
+        second->MouseEnter();
+        second->MouseLeave();
         tests::settle();
         const bool built = second->Popup() != nullptr;
         EXPECT_EQ(c.builds, built);

@@ -183,7 +183,7 @@ TEST_P(PressingACircle, OpensItsGroupsPopupPinnedAndFocused)
     EXPECT_EQ(popup, QApplication::focusWidget()->window()) << "the focus stayed outside the popup";
 
     // Pinned, so the popup stays when the mouse passes over the circle and away again.
-    circle->MouseLeave(0);
+    circle->MouseLeave();
     EXPECT_TRUE(popup->isVisible());
 }
 
@@ -214,7 +214,7 @@ TEST_F(BoardKeyboard, EscClosesThePopupAsDoneDoesAndGivesTheFocusBackToTheCircle
 
 TEST_F(BoardKeyboard, EscClosesAPopupOpenedWithTheMouse)
 {
-    main.IEN1Highlight->MouseEnter(0);
+    main.IEN1Highlight->MouseEnter();
     main.IEN1Highlight->Click();
     TPopupForm* popup = groupPopup(main.IEN1Highlight);
     ASSERT_NE(nullptr, popup);

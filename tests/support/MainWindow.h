@@ -88,7 +88,7 @@ public:
     // Opens and pins a circle's popup as a click on the circle does, and waits until it is active.
     static TPopupForm* openPopup(TBoardHighlight* circle)
     {
-        circle->MouseEnter(0);
+        circle->MouseEnter();
         circle->Click();
         TPopupForm* popup = circle->Popup();
         EXPECT_NE(nullptr, popup);

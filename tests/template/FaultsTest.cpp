@@ -127,7 +127,7 @@ TEST_F(HandlerFaults, AFailingCircleClickHandlerIsShownAndTheGroupIsPinnedAllThe
     showAndSetUpPastTheHelp();
     MessageBoxScript boxes({tk::idOK});
     main.IEN3Highlight->OnClick = [](tk::Component*) { throw std::runtime_error("Circle handler failed"); };
-    main.IEN3Highlight->MouseEnter(0);
+    main.IEN3Highlight->MouseEnter();
     QTest::mouseClick(main.IEN3Highlight, Qt::LeftButton);
     ASSERT_EQ(1u, boxes.asked().size());
     EXPECT_EQ("Circle handler failed.", boxes.asked()[0].text);
