@@ -21,6 +21,8 @@ void THelpForm::StartButtonClick(tk::Component*)
     }
 }
 
-TTechForm::TTechForm(tk::Component* owner) : tk::Form(owner) {}
+TMemoForm::TMemoForm(tk::Component* owner) : tk::Form(owner) {}
 
-TPCIForm::TPCIForm(tk::Component* owner) : tk::Form(owner) {}
+TTechForm::TTechForm(tk::Component* owner) : TMemoForm(owner) {}
+
+TPCIForm::TPCIForm(tk::Component* owner) : TMemoForm(owner) {}

@@ -22,18 +22,25 @@ public:
     void StartButtonClick(tk::Component* sender);
 };
 
-class TTechForm : public tk::Form {
+// A window of one read-only text box and a Close button below it; its two kinds differ only in
+// the text box's published name.
+class TMemoForm : public tk::Form {
+    Q_OBJECT
+public:
+    explicit TMemoForm(tk::Component* owner);
+    tk::Button* CloseButton = nullptr;
+};
+
+class TTechForm : public TMemoForm {
     Q_OBJECT
 public:
     explicit TTechForm(tk::Component* owner);
     tk::Memo* TechMemo = nullptr;
-    tk::Button* CloseButton = nullptr;
 };
 
-class TPCIForm : public tk::Form {
+class TPCIForm : public TMemoForm {
     Q_OBJECT
 public:
     explicit TPCIForm(tk::Component* owner);
     tk::Memo* PCIMemo = nullptr;
-    tk::Button* CloseButton = nullptr;
 };

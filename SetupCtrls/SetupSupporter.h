@@ -20,11 +20,13 @@ class QWidget;
 class THelpForm;
 class TTechForm;
 class TPCIForm;
+class TMemoForm;
 namespace tk {
 class Application;
 class Button;
 class Form;
 class Label;
+class Memo;
 class TimerWindow;
 }
 
@@ -115,6 +117,7 @@ public:
 private:
     void buildHeaderLabel();
     void buildHelpForm();
+    tk::Memo* buildMemoWindow(TMemoForm* form, const QString& memoName, int closeLeft);
     void buildTechForm();
     bool buildInstalledCards();
     void placeBelowHeader(tk::Form* form);
