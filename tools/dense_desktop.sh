@@ -10,7 +10,7 @@ xwin="$build/bin/xwin"
 
 # The server picks a free display and reports it once it accepts clients.
 display_report=$(mktemp)
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$display_report" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$display_report" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -f "$display_report"' EXIT
 for _ in $(seq 100); do grep -q '[0-9]' "$display_report" && break; sleep 0.1; done

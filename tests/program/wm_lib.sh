@@ -51,7 +51,7 @@ wait_until() {
 start_x() {
   local size=$1 number report="${TMPDIR:-/tmp}/xvfb-display.$$"
   : >"$report"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$report" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$report" >/dev/null 2>&1 &
   desktop_pids+=($!)
   wait_until 10000 grep -q '[0-9]' "$report" || fail "no X server started"
   number=$(tr -dc '0-9' <"$report")
