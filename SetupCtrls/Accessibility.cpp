@@ -34,7 +34,9 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
         const auto* circle = static_cast<TBoardHighlight*>(widget());
-        s.checked = circle->Pinned() && circle->Popup() && circle->Popup()->isVisible();
+        const TBoardHighlight::PopupState popup = circle->popupState();
+        s.checked =
+            popup == TBoardHighlight::PopupState::Pinned || popup == TBoardHighlight::PopupState::PinnedUntilLeave;
         return s;
     }
 

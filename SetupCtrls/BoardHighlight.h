@@ -43,6 +43,13 @@ public:
     bool PopupActive() const { return popupActive_; }
     bool Prepared() const { return prepared_; }
     TPopupForm* Popup() const { return popup_; }
+
+    // Where the group's popup stands. The state is kept in two places, as the popup's rules name them:
+    // Pinned on the owner circle (it outlives a close until the popup is shown again) and CloseOnLeave on
+    // the popup (cleared when it closes). Hover: shown, not pinned; PinnedUntilLeave: pinned, closes when
+    // the pointer leaves it; Pinned: stays until closed; Closed: built and hidden.
+    enum class PopupState { NotBuilt, Hover, PinnedUntilLeave, Pinned, Closed };
+    PopupState popupState() const;
     tk::MainMenu* LinkedMenu() const { return linkedMenu_; }
     QString PopupCaption() const { return popupCaption_; }
     QString TitleIdent() const { return titleIdent_; }

@@ -79,6 +79,19 @@ void TBoardHighlight::MouseLeave(Relay relay)
         if (member != this) member->MouseLeave(Relay::FromGroup);
 }
 
+TBoardHighlight::PopupState TBoardHighlight::popupState() const
+{
+    // One circle of the group owns the popup and keeps its Pinned.
+    const TBoardHighlight* owner = popup_ ? this : nullptr;
+    for (const TBoardHighlight* member : group())
+        if (!owner && member->popup_) owner = member;
+    if (!owner) return PopupState::NotBuilt;
+    const TPopupForm* popup = owner->popup_;
+    if (!popup->isVisible()) return PopupState::Closed;
+    if (!owner->pinned_) return PopupState::Hover;
+    return popup->CloseOnLeave ? PopupState::PinnedUntilLeave : PopupState::Pinned;
+}
+
 void TBoardHighlight::Click()
 {
     // A failing handler is reported, and the group is pinned all the same.

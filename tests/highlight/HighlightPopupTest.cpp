@@ -202,7 +202,7 @@ enum class Step {
     Previous,
     Next,
 };
-enum class State { Hover, PinnedUntilLeave, Pinned, Closed };
+using State = TBoardHighlight::PopupState;
 
 struct Row {
     Step step;
@@ -279,6 +279,7 @@ protected:
         TBoardHighlight* circle = main.form->BufferHighlight;
         TPopupForm* popup = circle->Popup();
         ASSERT_NE(nullptr, popup);
+        EXPECT_EQ(state, circle->popupState());
         const bool shown = state != State::Closed;
         EXPECT_EQ(shown, popup->isVisible());
         EXPECT_EQ(shown, circle->Lit());
@@ -412,37 +413,39 @@ TEST(HighlightPopup, FiveCirclesShareOnePopupOwnedByTheFirstEntered)
     const std::vector<TBoardHighlight*> five = {form.IEN0Highlight, form.IEN1Highlight, form.IEN3Highlight,
                                                 form.IEN4Highlight, form.BoardHighlight1};
     ASSERT_EQ(five, form.IEN3Highlight->group());
-    auto expectGroup = [&](bool lit, const char* when) {
+    auto expectGroup = [&](bool lit, const char* when, State state) {
         for (TBoardHighlight* circle : five) {
             EXPECT_EQ(lit, circle->Lit()) << circle->name().toStdString() << " " << when;
+            EXPECT_EQ(state, circle->popupState()) << circle->name().toStdString() << " " << when;
             EXPECT_EQ(circle == form.IEN3Highlight, circle->Popup() != nullptr)
                 << circle->name().toStdString() << " " << when;
         }
         EXPECT_FALSE(form.BufferHighlight->Lit() || form.resistorHighlight->Lit()) << when;
     };
 
+    for (TBoardHighlight* circle : five) EXPECT_EQ(State::NotBuilt, circle->popupState());
     moveCursor(centreOf(form.IEN3Highlight));
-    expectGroup(true, "after entering IEN3Highlight");
+    expectGroup(true, "after entering IEN3Highlight", State::Hover);
     TPopupForm* popup = form.IEN3Highlight->Popup();
     ASSERT_NE(nullptr, popup);
     EXPECT_TRUE(popup->isVisible());
 
     moveCursor(main.elsewhere());
-    expectGroup(false, "after leaving");
+    expectGroup(false, "after leaving", State::Closed);
     EXPECT_FALSE(popup->isVisible());
 
     for (TBoardHighlight* later : {form.BoardHighlight1, form.IEN0Highlight}) {
         moveCursor(centreOf(later));
-        expectGroup(true, "after entering a later circle");
+        expectGroup(true, "after entering a later circle", State::Hover);
         EXPECT_EQ(popup, form.IEN3Highlight->Popup());
         EXPECT_TRUE(popup->isVisible());
         moveCursor(main.elsewhere());
-        expectGroup(false, "after leaving a later circle");
+        expectGroup(false, "after leaving a later circle", State::Closed);
     }
     // Leaving a circle that doesn't own the popup for the popup pins it all the same.
     moveCursor(centreOf(form.IEN1Highlight));
     moveCursor(popup->frameGeometry().center());
-    expectGroup(true, "after leaving IEN1Highlight into the popup");
+    expectGroup(true, "after leaving IEN1Highlight into the popup", State::PinnedUntilLeave);
     EXPECT_TRUE(popup->CloseOnLeave);
     EXPECT_TRUE(form.IEN3Highlight->Pinned());
     EXPECT_TRUE(main.entry("&Interrupt Enable")->checked());
