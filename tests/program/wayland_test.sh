@@ -2,15 +2,18 @@
 # The program on a Wayland session: weston, headless, with XWayland. Without a platform chosen
 # the program must run through XWayland: its windows appear on the X display weston opened. With
 # QT_QPA_PLATFORM=wayland the user's choice holds. Needs SETTINGS, XWIN and FIXTURES.
-# The popups cannot be opened here: headless weston has no input devices, and XWayland hands X
-# clients only the input that comes through the compositor, so synthetic keys and clicks (XTEST)
-# never reach the program. The popups' placement under a window manager is tested under openbox.
+# Headless weston has no input devices and XWayland hands X clients only the input that comes
+# through the compositor, so XTEST keys never reach the program; a key sent to a window itself
+# (XSendEvent) does, and presses the help window's Start. Where the popup then stands is weston's
+# choice: its window manager ignores the position an X client asks for (xdotool windowmove leaves
+# any window where weston put it), so the placement rule is tested under openbox instead.
 set -uo pipefail
 source "$(dirname "$0")/wm_lib.sh"
 
 readonly MAIN_TITLE="Setup"
 readonly HELP_TITLE="Instructions for Settings utility"
 readonly CARDS_TITLE="MZ-Trio/Quad/Quint Cards installed"
+readonly BUFFER_TITLE="Buffer Enable"
 readonly SCREEN=1024x640
 
 # weston opens its X display on the lowest free number and says which in its log.
@@ -30,6 +33,12 @@ launch_program
 for title in "$MAIN_TITLE" "$HELP_TITLE" "$CARDS_TITLE"; do
   window_id "$title" >/dev/null || fail "\"$title\" did not appear on weston's X display $DISPLAY"
 done
+# Start opens the Buffer popup, a window of the main window's on the same X display.
+main_id=$(window_id "$MAIN_TITLE")
+xdotool key --window "$(window_id "$HELP_TITLE")" Return
+buffer_id=$(window_id "$BUFFER_TITLE") || fail "Start did not open \"$BUFFER_TITLE\" on weston's X display"
+transient=$(xprop -id "$buffer_id" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
+[ "$((transient))" = "$main_id" ] || fail "the popup is transient for $transient, not for the main window $main_id"
 stop_program
 
 # The user's own choice of platform holds: a native Wayland client shows nothing on the X display.
