@@ -101,7 +101,10 @@ void TBoardHighlight::MenuClick(tk::Component* sender)
 {
     auto* entry = dynamic_cast<tk::MenuItem*>(sender);
     if (entry && entry->checked()) {
-        if (popup_) {
+        if (popup_ && popup_->isMinimized()) {
+            // Pinned but minimised by the window manager: the user asked to see it, not to close it.
+            popup_->bringBack();
+        } else if (popup_) {
             closePopup();
         } else {
             for (TBoardHighlight* member : group())

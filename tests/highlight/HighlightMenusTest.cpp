@@ -268,6 +268,36 @@ TEST(HighlightMenus, TheCheckMarkFollowsThePinnedState)
     EXPECT_FALSE(entry->checked());
 }
 
+// A window manager may minimise a pinned popup on its own; its checked entry then brings it
+// back instead of closing it, from whichever circle of the group owns it.
+TEST(HighlightMenus, TheCheckedEntryBringsBackAMinimisedPopupPinned)
+{
+    MainWindow main;
+    TMainForm& form = *main.form;
+    for (TBoardHighlight* circle : {form.BufferHighlight, form.IEN4Highlight}) {
+        SCOPED_TRACE(circle->name().toStdString());
+        moveCursor(centreOf(circle));
+        clickCircle(circle);
+        TPopupForm* popup = circle->Popup();
+        ASSERT_NE(nullptr, popup);
+        tk::MenuItem* entry = main.entry(circle == form.BufferHighlight ? "&Buffer Enable" : "&Interrupt Enable");
+        ASSERT_TRUE(entry->checked());
+        moveCursor(main.elsewhere());
+
+        popup->showMinimized();
+        ASSERT_TRUE(popup->isMinimized());
+        choose(entry);
+        EXPECT_FALSE(popup->isMinimized());
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_TRUE(circle->Pinned());
+        EXPECT_TRUE(entry->checked());
+
+        choose(entry); // shown again: the entry closes it as before
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_FALSE(entry->checked());
+    }
+}
+
 // The entry belongs to the circle that painted first; the popup may be another circle's.
 TEST(HighlightMenus, TheCheckedEntryClosesThePopupOfWhicheverCircleOwnsIt)
 {
