@@ -10,12 +10,6 @@
 set -uo pipefail
 source "$(dirname "$0")/wm_lib.sh"
 
-readonly MAIN_TITLE="Setup"
-readonly HELP_TITLE="Instructions for Settings utility"
-readonly CARDS_TITLE="MZ-Trio/Quad/Quint Cards installed"
-readonly BUFFER_TITLE="Buffer Enable"
-readonly SCREEN=1024x640
-
 # weston opens its X display on the lowest free number and says which in its log.
 export XDG_RUNTIME_DIR="$TMPDIR/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -4,6 +4,13 @@
 # Sourced; the caller sets SETTINGS (the program), XWIN (the xwin helper) and FIXTURES (the
 # driver's dumps). The program and the desktop stop, and the scratch folder goes, when the test ends.
 
+# The program's window titles.
+readonly MAIN_TITLE="Setup"
+readonly HELP_TITLE="Instructions for Settings utility"
+readonly TECH_TITLE="Technical Support"
+readonly CARDS_TITLE="MZ-Trio/Quad/Quint Cards installed"
+readonly BUFFER_TITLE="Buffer Enable"
+
 desktop_pids=()
 program_pid=""
 TMPDIR=$(mktemp -d)

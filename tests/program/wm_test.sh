@@ -5,11 +5,6 @@
 set -uo pipefail
 source "$(dirname "$0")/wm_lib.sh"
 
-readonly MAIN_TITLE="Setup"
-readonly HELP_TITLE="Instructions for Settings utility"
-readonly TECH_TITLE="Technical Support"
-readonly CARDS_TITLE="MZ-Trio/Quad/Quint Cards installed"
-readonly BUFFER_TITLE="Buffer Enable"
 readonly POPUP_TITLES=("Buffer Enable" "Interrupt Enable" "Resistor pull Up/Down")
 # The board's size and the Buffer circle's middle on it; the board stands centred on the main
 # window's outer size.

@@ -116,6 +116,24 @@ static long now_ms(void)
     return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
+/* Sends a 32-bit client message about window w to the window `to`. */
+static void send_message(Display* dpy, Window to, Window w, long mask, const char* type, long l0, long l1, long l2,
+                         long l3)
+{
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy, type, False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = l0;
+    ev.xclient.data.l[1] = l1;
+    ev.xclient.data.l[2] = l2;
+    ev.xclient.data.l[3] = l3;
+    XSendEvent(dpy, to, False, mask, &ev);
+    XFlush(dpy);
+}
+
 static int run(Display* dpy, int argc, char** argv)
 {
     Window root = DefaultRootWindow(dpy);
@@ -155,31 +173,15 @@ static int run(Display* dpy, int argc, char** argv)
         return 0;
     }
     if (strcmp(cmd, "close") == 0) {
-        XEvent ev;
-        memset(&ev, 0, sizeof ev);
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-        ev.xclient.data.l[1] = CurrentTime;
-        XSendEvent(dpy, w, False, NoEventMask, &ev);
-        XFlush(dpy);
+        send_message(dpy, w, w, NoEventMask, "WM_PROTOCOLS", (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False),
+                     CurrentTime, 0, 0);
         return 0;
     }
     if (strcmp(cmd, "maximize") == 0 && argc > 3) {
-        XEvent ev;
-        memset(&ev, 0, sizeof ev);
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = atoi(argv[3]) ? 1 : 0; /* _NET_WM_STATE_ADD or _REMOVE */
-        ev.xclient.data.l[1] = (long)XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-        ev.xclient.data.l[2] = (long)XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-        ev.xclient.data.l[3] = 1;
-        XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-        XFlush(dpy);
+        /* _NET_WM_STATE_ADD (1) or _REMOVE (0) of both maximised states, asked by an application (1). */
+        send_message(dpy, root, w, SubstructureRedirectMask | SubstructureNotifyMask, "_NET_WM_STATE",
+                     atoi(argv[3]) ? 1 : 0, (long)XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                     (long)XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False), 1);
         return 0;
     }
     return 2;

@@ -96,39 +96,17 @@ TEST_P(RealDialog, MapsTheFlagsToButtonsAndReturnsTheAnswer)
     EXPECT_EQ(c.answer, answer);
 }
 
+// clang-format off
 const DialogCase kDialogCases[] = {
-    {"WarningOkClicked", 0x50030, {"OK"}, "OK", QString("OK"), QMessageBox::Warning, true, "OK", tk::idOK},
-    {"WarningOkEscaped", 0x50030, {"OK"}, "OK", QString("OK"), QMessageBox::Warning, true, "Esc", tk::idOK},
-    {"RetryCancelRetried",
-     0x50135,
-     {"Cancel", "Retry"},
-     "Cancel",
-     QString("Cancel"),
-     QMessageBox::Warning,
-     true,
-     "Retry",
-     tk::idRetry},
-    {"RetryCancelCancelled",
-     0x50135,
-     {"Cancel", "Retry"},
-     "Cancel",
-     QString("Cancel"),
-     QMessageBox::Warning,
-     true,
-     "Cancel",
-     tk::idCancel},
-    {"RetryCancelEscaped",
-     0x50135,
-     {"Cancel", "Retry"},
-     "Cancel",
-     QString("Cancel"),
-     QMessageBox::Warning,
-     true,
-     "Esc",
-     tk::idCancel},
-    {"YesNoQuestion", 0x24, {"No", "Yes"}, "Yes", std::nullopt, QMessageBox::Question, false, "No", tk::idNo},
-    {"ErrorOk", 0x10, {"OK"}, "OK", QString("OK"), QMessageBox::Critical, false, "OK", tk::idOK},
+    {"WarningOkClicked",     0x50030, {"OK"},              "OK",     QString("OK"),     QMessageBox::Warning,  true,  "OK",     tk::idOK},
+    {"WarningOkEscaped",     0x50030, {"OK"},              "OK",     QString("OK"),     QMessageBox::Warning,  true,  "Esc",    tk::idOK},
+    {"RetryCancelRetried",   0x50135, {"Cancel", "Retry"}, "Cancel", QString("Cancel"), QMessageBox::Warning,  true,  "Retry",  tk::idRetry},
+    {"RetryCancelCancelled", 0x50135, {"Cancel", "Retry"}, "Cancel", QString("Cancel"), QMessageBox::Warning,  true,  "Cancel", tk::idCancel},
+    {"RetryCancelEscaped",   0x50135, {"Cancel", "Retry"}, "Cancel", QString("Cancel"), QMessageBox::Warning,  true,  "Esc",    tk::idCancel},
+    {"YesNoQuestion",        0x24,    {"No", "Yes"},       "Yes",    std::nullopt,      QMessageBox::Question, false, "No",     tk::idNo},
+    {"ErrorOk",              0x10,    {"OK"},              "OK",     QString("OK"),     QMessageBox::Critical, false, "OK",     tk::idOK},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Flags, RealDialog, ::testing::ValuesIn(kDialogCases), tests::CaseName());
 
