@@ -7,14 +7,29 @@
 #include "toolkit/MessageBox.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QThread>
 #include <QThreadPool>
 #include <stdexcept>
 
 namespace tk {
 namespace {
 const QEvent::Type kIdleEvent = QEvent::Type(QEvent::registerEventType());
+
+// Whether one of Qt's pool threads (named so by Qt) still runs in this process.
+bool poolThreadRuns()
+{
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)") return true;
+    }
+    return false;
 }
+} // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -29,6 +44,11 @@ Application::~Application()
     // Qt scales pictures on its global thread pool; its threads are joined here, while the application
     // still exists, rather than left to the pool's own clean-up among the other statics at exit.
     QThreadPool::globalInstance()->waitForDone();
+    // Joined is not gone: each thread still releases its thread data on its way out, after the join.
+    // Waiting (briefly) until none is left keeps the exit orderly, so that a leak checker running at
+    // exit never finds that data half released.
+    const QDeadlineTimer deadline(1000);
+    while (poolThreadRuns() && !deadline.hasExpired()) QThread::msleep(1);
 }
 
 Application* Application::instance() { return qobject_cast<Application*>(QCoreApplication::instance()); }

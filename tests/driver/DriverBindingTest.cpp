@@ -21,8 +21,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(KeldrvBinding, StartsEmpty)
 {
     EXPECT_EQ(LLKELDRV::FilledEntryCount(), 0u);
@@ -91,3 +89,5 @@ TEST_F(KeldrvBinding, UnloadableLibraryLeavesTheEntriesAsTheyWere)
         EXPECT_EQ(LLKELDRV::LookupCount(), 33u);
     }
 }
+
+} // namespace
