@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 #include <xcb/xproto.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -64,7 +65,7 @@ std::optional<Window> supportingWindow(Display* dpy, Window window)
 // The atoms of a window's ATOM-typed property, in their order.
 std::vector<Atom> atoms(Display* dpy, Window window, Atom property)
 {
-    constexpr long kMostAtoms = 64;
+    constexpr long kMostAtoms = 1024; // a manager lists a hundred hints or so in _NET_SUPPORTED
     Atom actualType = None;
     int format = 0;
     unsigned long items = 0;
@@ -79,6 +80,13 @@ std::vector<Atom> atoms(Display* dpy, Window window, Atom property)
         values.assign(reinterpret_cast<const Atom*>(data), reinterpret_cast<const Atom*>(data) + items);
     if (data) XFree(data);
     return values;
+}
+
+// Whether the running window manager lists the hint among those it supports.
+bool supported(Display* dpy, const char* hint)
+{
+    const std::vector<Atom> hints = atoms(dpy, DefaultRootWindow(dpy), atom(dpy, "_NET_SUPPORTED"));
+    return std::find(hints.begin(), hints.end(), atom(dpy, hint)) != hints.end();
 }
 
 } // namespace
@@ -167,6 +175,8 @@ std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs)
     if (!dpy || !window) return std::nullopt;
     const Window id = window->winId();
     if (auto known = frameExtents(window)) return known;
+    // A manager that does not answer would hold the program for the whole timeout.
+    if (!supported(dpy, "_NET_REQUEST_FRAME_EXTENTS")) return std::nullopt;
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = id;

@@ -36,7 +36,8 @@ void preferWindowType(QWidget* window, const char* type);
 std::optional<QMargins> frameExtents(const QWidget* window);
 
 // Asks the window manager for the frame it will give a window that is not yet mapped and
-// waits up to timeoutMs for the answer.
+// waits up to timeoutMs for the answer; answers nothing at once from a manager that does not
+// list the request among the hints it supports (_NET_SUPPORTED).
 std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs);
 
 // Makes `window` transient for `owner`: it stays above it and is minimised and restored with it.
