@@ -60,6 +60,16 @@ std::string readFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A two-card dump padded with blank lines to `size` bytes, made as `name` in `folder`.
+std::string paddedDump(const std::string& folder, const char* name, std::size_t size)
+{
+    const std::string path = folder + "/" + name;
+    std::string text = readFile(tests::driver::fixturePath("two_cards.dump"));
+    text.resize(size, '\n');
+    writeFile(path, text);
+    return path;
+}
+
 struct ConfinedCase {
     const char* name;
     bool hideBus;
@@ -80,23 +90,10 @@ const ConfinedCase kCases[] = {
      },
      "0", "is not a regular file"},
     {"a dump one byte over 4 MiB", false,
-     [](const std::string& folder) {
-         const std::string path = folder + "/huge.dump";
-         std::string text = readFile(tests::driver::fixturePath("two_cards.dump"));
-         text.resize(kLargestDump + 1, '\n');
-         writeFile(path, text);
-         return path;
-     },
-     "0", "is larger than 4 MiB"},
+     [](const std::string& folder) { return paddedDump(folder, "huge.dump", kLargestDump + 1); }, "0",
+     "is larger than 4 MiB"},
     {"a dump of exactly 4 MiB", false,
-     [](const std::string& folder) {
-         const std::string path = folder + "/largest.dump";
-         std::string text = readFile(tests::driver::fixturePath("two_cards.dump"));
-         text.resize(kLargestDump, '\n');
-         writeFile(path, text);
-         return path;
-     },
-     "2", nullptr},
+     [](const std::string& folder) { return paddedDump(folder, "largest.dump", kLargestDump); }, "2", nullptr},
 };
 
 TEST(KeldrvConfinement, ScansOnlyThroughTheKernelAndOnlyRegularDumpsOfSensibleSize)
