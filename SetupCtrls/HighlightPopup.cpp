@@ -13,7 +13,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWindow>
 #include <typeinfo>
 
 namespace {
@@ -38,18 +37,6 @@ constexpr int kGapBelowBoard = 38;
 // How long to wait for the window manager to tell the frame it will give a new popup.
 constexpr int kFrameAnswerMs = 250;
 
-// Qt tells a window's frame only once the window is shown, but the popup is sized and kept on
-// the screen by its outer size before that: the window manager is asked for the frame it will
-// give it, and without one the native window's own idea of its frame is taken.
-QMargins expectedFrame(TPopupForm* popup)
-{
-    if (tk::wm::onX11() && tk::wm::windowManagerRunning())
-        if (const auto announced = tk::wm::requestFrameExtents(popup, kFrameAnswerMs)) return *announced;
-    popup->winId();
-    return popup->windowHandle() ? popup->windowHandle()->frameMargins() : QMargins();
-}
-
-QSize extent(const QMargins& frame) { return {frame.left() + frame.right(), frame.top() + frame.bottom()}; }
 } // namespace
 
 void TBoardHighlight::MouseEnter(Relay relay)
@@ -178,11 +165,10 @@ void TBoardHighlight::buildPopup()
     pinned_ = false;
     // It goes and comes back with the main window and stays above it, not above every program.
     tk::wm::setTransientFor(popup, window());
-    const QMargins frameMargins = expectedFrame(popup);
-    const QSize frame = extent(frameMargins);
-    const auto setOuterSize = [&](int width, int height) {
-        popup->setClientSize(width - frame.width(), height - frame.height());
-    };
+    // Qt tells a window's frame only once the window is shown, but the popup is sized and kept on
+    // the screen by its outer size before that.
+    popup->awaitFrame(kFrameAnswerMs);
+    const QMarginsF frameMargins = popup->frameMargins();
 
     int memoHeight = kDefaultMemoHeight;
     int rememberedLeft = 0;
@@ -202,18 +188,18 @@ void TBoardHighlight::buildPopup()
         radioPanel_->setVisible(true);
         radioPanel_->applyFinalAnchors();
     } else {
-        setOuterSize(kMinimumOuterWidth, kDefaultMemoHeight + kBarePopupChrome + kStatusHeight);
+        popup->setOuterSize(kMinimumOuterWidth, kDefaultMemoHeight + kBarePopupChrome + kStatusHeight);
     }
 
     popup->setCaption(popupCaption_);
-    const QSize outer = popup->size() + frame;
-    setOuterSize(std::max(kMinimumOuterWidth, outer.width()), std::max(kMinimumOuterHeight, outer.height()));
+    const QSize outer = popup->outerSize();
+    popup->setOuterSize(std::max(kMinimumOuterWidth, outer.width()), std::max(kMinimumOuterHeight, outer.height()));
     popup->setMinimumSize(popup->size());
     popup->setTag(int(highlightType_));
     placePopup(rememberedLeft, rememberedTop);
     popup->OnClose = [this](tk::Component*) { PopupClosed(); };
     fillPopup(memoHeight);
-    fitPopupOnScreen(popup->size() + frame);
+    fitPopupOnScreen(popup->outerSize());
     // A window manager that did not answer in time tells the frame once the popup is mapped: place it again by that.
     connect(
         popup, &tk::Form::frameChanged, this,

@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <cmath>
+
 namespace tk {
 
 Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(new QWidget(this))
@@ -88,42 +90,86 @@ void Form::setClientSize(int width, int height)
     syncClient();
 }
 
-QMargins Form::frameMargins() const
+QMarginsF Form::frameMargins() const
 {
-    if (const auto announced = wm::frameExtents(this)) return *announced;
+    if (const auto announced = wm::frameExtents(this)) return QMarginsF(*announced) / devicePixelRatioF();
     const QRect frame = frameGeometry();
     const QRect inner = geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
+    return QMarginsF(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                     frame.bottom() - inner.bottom());
 }
 
-QSize Form::frameExtra() const
+void Form::awaitFrame(int timeoutMs)
 {
-    const QMargins frame = frameMargins();
+    // The manager writes its answer on the window itself, where frameMargins() reads it.
+    if (wm::onX11() && wm::windowManagerRunning()) wm::requestFrameExtents(this, timeoutMs);
+}
+
+QSizeF Form::frameExtra() const
+{
+    const QMarginsF frame = frameMargins();
     return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 
-QSize Form::outerSize() const { return size() + frameExtra(); }
+namespace {
+// A frame of half a pixel (an odd frame at twice the scale) makes outer sizes and places round
+// halves: reading rounds them up and setting down, so that setting what was read changes nothing.
+int roundUp(qreal value) { return int(std::floor(value + 0.5)); }
+int roundDown(qreal value) { return int(std::ceil(value - 0.5)); }
+} // namespace
+
+QRectF Form::exactGeometry() const
+{
+    // Qt keeps a window's place and size in whole pixels of ours; on a scaled screen the device's
+    // are finer, and a window manager's frame is counted in them.
+    const qreal scale = devicePixelRatioF();
+    if (scale != 1.0 && isVisible())
+        if (const auto device = wm::clientGeometry(this))
+            return {QPointF(device->topLeft()) / scale, QSizeF(device->size()) / scale};
+    return QRectF(geometry());
+}
+
+QSize Form::outerSize() const
+{
+    const QSizeF extra = frameExtra();
+    const QSizeF inner = exactGeometry().size();
+    return {roundUp(inner.width() + extra.width()), roundUp(inner.height() + extra.height())};
+}
 
 void Form::setOuterSize(int width, int height)
 {
-    const QSize extra = frameExtra();
-    resize(width - extra.width(), height - extra.height());
+    const QSizeF extra = frameExtra();
+    resize(roundDown(width - extra.width()), roundDown(height - extra.height()));
     syncClient();
 }
 
 QPoint Form::outerPos() const
 {
-    const QMargins frame = frameMargins();
-    return geometry().topLeft() - QPoint(frame.left(), frame.top());
+    const QMarginsF frame = frameMargins();
+    const QPointF inner = exactGeometry().topLeft();
+    return {roundUp(inner.x() - frame.left()), roundUp(inner.y() - frame.top())};
 }
 
 void Form::setOuterPos(int left, int top)
 {
     // Placed by its client area: where a window manager puts a frame for a frame-inclusive
     // move differs between managers, and the frame is known here.
-    const QMargins frame = frameMargins();
-    setGeometry(QRect(QPoint(left + frame.left(), top + frame.top()), size()));
+    const QMarginsF frame = frameMargins();
+    setGeometry(QRect(QPoint(roundDown(left + frame.left()), roundDown(top + frame.top())), size()));
+    // Qt places a window by whole pixels of ours, a frame is whole device pixels: on a scaled
+    // screen the two meet only on the device's grid, so the window goes exactly there.
+    const qreal scale = devicePixelRatioF();
+    exactClientPos_.reset();
+    if (scale == 1.0 || !wm::onX11()) return;
+    exactClientPos_ = QPoint(qRound((left + frame.left()) * scale), qRound((top + frame.top()) * scale));
+    wm::moveClient(this, *exactClientPos_);
+}
+
+void Form::setVisible(bool visible)
+{
+    QMainWindow::setVisible(visible);
+    // Mapping a window places it where Qt keeps it, by whole pixels of ours.
+    if (visible && exactClientPos_) wm::moveClient(this, *exactClientPos_);
 }
 
 void Form::bringBack()

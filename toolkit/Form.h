@@ -8,6 +8,7 @@
 #include "toolkit/Events.h"
 
 #include <QMainWindow>
+#include <optional>
 
 namespace tk {
 
@@ -46,12 +47,20 @@ public:
     QPoint outerPos() const;
     void setOuterPos(int left, int top);
 
-    // The frame the window manager puts around the window: what it announces, else what Qt knows.
-    QMargins frameMargins() const;
+    // The frame the window manager puts around the window, in this window's pixels: what it
+    // announces, else what Qt knows. Window managers speak device pixels and draw their frames
+    // unscaled, so on a scaled screen a frame is a fraction of ours: the fraction is kept until a
+    // position or size is rounded.
+    QMarginsF frameMargins() const;
+
+    // Asks the window manager for the frame it will give the window, before the window is first
+    // shown, waiting up to timeoutMs for the answer; from then on frameMargins() knows it.
+    void awaitFrame(int timeoutMs);
 
     // Shows the window, restoring it first when the user has minimised it, and brings it to the front.
     void bringBack();
 
+    void setVisible(bool visible) override;
     void setStayOnTop(bool on);
     void setToolWindow(bool on);
     void setPosition(Position position) { position_ = position; }
@@ -83,7 +92,8 @@ private:
     void fillWorkAreaWithoutWindowManager();
     int menuBarHeight() const;
     void syncClient();
-    QSize frameExtra() const;
+    QSizeF frameExtra() const;
+    QRectF exactGeometry() const;
 
     QWidget* client_;
     MainMenu* menu_ = nullptr;
@@ -91,6 +101,8 @@ private:
     TColor color_ = clBtnFace;
     Position position_ = Position::Designed;
     bool shownOnce_ = false;
+    // Where setOuterPos() put the client area on a scaled screen, in device pixels.
+    std::optional<QPoint> exactClientPos_;
 };
 
 } // namespace tk

@@ -192,6 +192,36 @@ std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs)
     return std::nullopt;
 }
 
+std::optional<QRect> clientGeometry(const QWidget* window)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+    Window root = None;
+    Window child = None;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    const bool known = XGetGeometry(dpy, window->internalWinId(), &root, &x, &y, &width, &height, &border, &depth)
+                       && XTranslateCoordinates(dpy, window->internalWinId(), root, 0, 0, &x, &y, &child);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    if (!known) return std::nullopt;
+    return QRect(x, y, int(width), int(height));
+}
+
+void moveClient(QWidget* window, QPoint devicePos)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created)) return;
+    // Qt asks for its window gravity to be static: the place is the client area's, as Qt's own moves.
+    XMoveWindow(dpy, window->internalWinId(), devicePos.x(), devicePos.y());
+    XFlush(dpy);
+}
+
 void setTransientFor(QWidget* window, QWidget* owner)
 {
     if (!window || !owner) return;

@@ -5,6 +5,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -39,6 +40,13 @@ std::optional<QMargins> frameExtents(const QWidget* window);
 // waits up to timeoutMs for the answer; answers nothing at once from a manager that does not
 // list the request among the hints it supports (_NET_SUPPORTED).
 std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs);
+
+// A top-level window's client area on the screen, in device pixels, as the X server has it.
+std::optional<QRect> clientGeometry(const QWidget* window);
+
+// Moves a top-level window's client area to a place in device pixels, which on a scaled screen Qt's
+// own places (whole pixels of the program's) cannot always name.
+void moveClient(QWidget* window, QPoint devicePos);
 
 // Makes `window` transient for `owner`: it stays above it and is minimised and restored with it.
 void setTransientFor(QWidget* window, QWidget* owner);
