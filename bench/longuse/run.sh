@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Resident memory of Settings under long random use, on a virtual screen under openbox:
 #   bash bench/longuse/run.sh [build-dir] [actions] [seed]     (default build/release, 5000, 1)
-# LONGUSE_EVERY=N samples every N actions (default 500); LONGUSE_WRAP="heaptrack -o FILE" (or
+# LONGUSE_EVERY=N samples every N actions (default 500); LONGUSE_PAUSE_MS=N rests N ms after
+# each action, for the pace of a person (default 0); LONGUSE_WRAP="heaptrack -o FILE" (or
 # "valgrind --tool=massif ...") runs the program under a profiler. Prints the resident memory
 # at each sample and whether the figure after the last action is within 3 MB of the one after
 # 1,000 (exit code 1 when not).
@@ -17,8 +18,7 @@ every=${LONGUSE_EVERY:-500}
 cmake --build "$build" --target Settings longuse xwin >&2 || exit 1
 SETTINGS="$build/bin/Settings"
 XWIN="$build/bin/xwin"
-[ -x "$XWIN" ] || XWIN=$(find "$build" -name xwin -type f -perm -u+x | head -1)
-LONGUSE=$(find "$build" -name longuse -type f -perm -u+x | head -1)
+LONGUSE="$build/bin/longuse"
 FIXTURES="$root/tests/driver/fixtures"
 source "$root/tests/program/wm_lib.sh"
 
@@ -31,9 +31,9 @@ program_pid=$!
 
 samples="$TMPDIR/samples"
 echo "Settings ($build), $actions random actions, seed $seed, on $DISPLAY under openbox"
-"$LONGUSE" 0 "$actions" "$seed" "$every" | tee "$samples" | awk '
+"$LONGUSE" 0 "$actions" "$seed" "$every" "${LONGUSE_PAUSE_MS:-0}" | tee "$samples" | awk '
   BEGIN { printf "%7s %9s   %s\n", "actions", "resident", "of which heap and other private, files, shared (window buffers)" }
-  $1 == "actions" { printf "%7d %6.1f MB   %.1f + %.1f + %.1f MB\n", $2, $4 / 1024, $6 / 1024, $8 / 1024, $10 / 1024; next }
+  $1 == "actions" { printf "%7d %6.1f MB   %.1f + %.1f + %.1f MB\n", $2, $4 / 1024, $6 / 1024, $8 / 1024, $10 / 1024; fflush(); next }
   { print "  " $0 }'
 status=${PIPESTATUS[0]}
 [ "$status" = 0 ] || fail "the run stopped early"

@@ -1,7 +1,7 @@
 /* Long use of the running Settings program, driven from outside as a person would: random
  * hovers, clicks, keys, menus and window-manager requests on its windows, from a fixed seed,
  * with the program's resident memory read at fixed points.
- *   longuse <pid> <actions> <seed> [<sample every N actions>]
+ *   longuse <pid> <actions> <seed> [<sample every N actions> [<rest after each, ms>]]
  * A pid of 0 takes the main window's _NET_WM_PID (the program may run under a profiler's
  * launcher). Prints "actions <n> rss_kib <kib>" at the start and after every N actions, and at
  * the end the counts of the actions by kind and the titles of the windows that were seen. Each action waits until the program has handled it (a _NET_WM_PING
@@ -42,7 +42,7 @@ typedef struct {
 static Display* dpy;
 static Window root;
 static int pid;
-static Atom a_ping, a_protocols, a_delete, a_active, a_state, a_hidden, a_max_v, a_max_h, a_client_list, a_name, a_utf8,
+static Atom a_ping, a_protocols, a_delete, a_active, a_state, a_max_v, a_max_h, a_client_list, a_name, a_utf8,
     a_extents, a_moveresize, a_type, a_menu_popup, a_menu_dropdown, a_combo;
 static long ping_serial;
 
@@ -488,7 +488,7 @@ static Window find_main_window(long wait_ms)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        fprintf(stderr, "usage: longuse <pid> <actions> <seed> [<sample every N actions>]\n");
+        fprintf(stderr, "usage: longuse <pid> <actions> <seed> [<sample every N actions> [<rest after each, ms>]]\n");
         return 2;
     }
     pid = atoi(argv[1]);
@@ -496,7 +496,8 @@ int main(int argc, char** argv)
     const long actions = atol(argv[2]);
     rng_state = (uint64_t)strtoull(argv[3], NULL, 10) * 0x9E3779B97F4A7C15ull + 1;
     const long every = argc > 4 ? atol(argv[4]) : 500;
-    if (pid < 0 || actions < 0 || every <= 0) {
+    const long rest_ms = argc > 5 ? atol(argv[5]) : 0;
+    if (pid < 0 || actions < 0 || every <= 0 || rest_ms < 0) {
         fprintf(stderr, "longuse: bad arguments\n");
         return 2;
     }
@@ -517,7 +518,6 @@ int main(int argc, char** argv)
     a_delete = atom("WM_DELETE_WINDOW");
     a_active = atom("_NET_ACTIVE_WINDOW");
     a_state = atom("_NET_WM_STATE");
-    a_hidden = atom("_NET_WM_STATE_HIDDEN");
     a_max_v = atom("_NET_WM_STATE_MAXIMIZED_VERT");
     a_max_h = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
     a_client_list = atom("_NET_CLIENT_LIST");
@@ -557,6 +557,7 @@ int main(int argc, char** argv)
             fprintf(stderr, "longuse: the program stopped answering after %ld actions\n", i);
             return 1;
         }
+        if (rest_ms) usleep((useconds_t)rest_ms * 1000);
         if (i % every == 0 || i == actions) {
             tidy(main_window);
             settle(main_window, 5000);
