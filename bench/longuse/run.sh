@@ -10,6 +10,9 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/scripts/deps.sh"
 install_missing_packages openbox libxtst-dev
+# deps.sh stops at the first failing command; here a failure is reported (fail) and the desktop
+# stopped on the way out, which a stop on the program's own exit status would cut short.
+set +e
 build=${1:-build/release}
 actions=${2:-5000}
 seed=${3:-1}
