@@ -7,12 +7,15 @@
 #include "toolkit/MessageBox.h"
 
 #include <QAbstractEventDispatcher>
+#include <QBackingStore>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QThread>
 #include <QThreadPool>
+#include <QWidget>
 #include <stdexcept>
 
 namespace tk {
@@ -28,6 +31,20 @@ bool poolThreadRuns()
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)") return true;
     }
     return false;
+}
+
+// A window's buffer (on X11 memory shared with the server, as large as the window) outlives the
+// window's hiding: Qt keeps it until the window is destroyed. This program hides its windows when
+// they close and shows them again, so each window ever shown, the help window as large as the user
+// last made it, each popup, menu and drop-down list, would hold its buffer for as long as the
+// program runs. Shrunk now, it grows back to the window's size at the next paint after showing,
+// which repaints the whole window anyway.
+void releaseHiddenWindowBuffer(QObject* receiver)
+{
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget || !widget->isWindow() || widget->isVisible()) return;
+    const QSize released(1, 1);
+    if (QBackingStore* store = widget->backingStore(); store && store->size() != released) store->resize(released);
 }
 } // namespace
 
@@ -96,7 +113,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // never gets here) are the program talking to itself, which must not re-arm the idle either.
     if (event->type() != QEvent::Timer && event->type() < QEvent::User) idleSatisfied_ = false;
     try {
-        return QApplication::notify(receiver, event);
+        if (event->type() != QEvent::Hide) return QApplication::notify(receiver, event);
+        const QPointer<QObject> hidden(receiver);
+        const bool handled = QApplication::notify(receiver, event);
+        if (hidden) releaseHiddenWindowBuffer(hidden);
+        return handled;
     } catch (...) {
         handleException(std::current_exception());
         return false;

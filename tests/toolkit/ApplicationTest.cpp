@@ -1,18 +1,23 @@
-// The application object: when the idle event fires, and how an exception that
-// escapes a handler is reported while the event loop runs on.
+// The application object: when the idle event fires, how an exception that escapes a
+// handler is reported while the event loop runs on, and what a hidden window keeps.
 #include "toolkit/Application.h"
 #include "tests/support/TestSupport.h"
+#include "toolkit/Form.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
 #include "toolkit/TimerWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -253,5 +258,83 @@ TEST(ExceptionHandler, AddsNoSecondFullStop)
     ASSERT_EQ(1u, boxes.asked().size());
     EXPECT_EQ("Not enough timers available.", boxes.asked()[0].text);
 }
+
+// Each kind of top-level window the program hides and shows again: its own forms, Qt's menus.
+struct HiddenWindowCase {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+    std::function<void(QWidget*)> show;
+    // Whether the window paints itself in kFill all over.
+    bool filled;
+};
+
+const QColor kFill(200, 40, 40);
+
+std::unique_ptr<QWidget> filled(std::unique_ptr<QWidget> window)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, kFill);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->resize(400, 300);
+    return window;
+}
+
+const HiddenWindowCase kHiddenWindows[] = {
+    {"Form",
+     [] {
+         auto form = std::make_unique<tk::Form>();
+         form->setColor(tk::rgb(kFill.red(), kFill.green(), kFill.blue()));
+         return filled(std::move(form));
+     },
+     [](QWidget* w) { w->show(); }, true},
+    {"PlainWindow", [] { return filled(std::make_unique<QWidget>()); }, [](QWidget* w) { w->show(); }, true},
+    {"Menu",
+     [] {
+         auto menu = std::make_unique<QMenu>();
+         for (int i = 0; i < 12; ++i) menu->addAction(QStringLiteral("Entry %1").arg(i));
+         return std::unique_ptr<QWidget>(std::move(menu));
+     },
+     [](QWidget* w) { static_cast<QMenu*>(w)->popup(QPoint(20, 20)); }, false},
+};
+
+class HiddenWindow : public ::testing::TestWithParam<HiddenWindowCase> {};
+
+int area(QSize size) { return size.width() * size.height(); }
+
+QImage* bufferImage(QWidget* window)
+{
+    QPaintDevice* device = window->backingStore()->paintDevice();
+    return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+}
+
+TEST_P(HiddenWindow, GivesUpItsBufferAndPaintsItWholeWhenShownAgain)
+{
+    const std::unique_ptr<QWidget> window = GetParam().make();
+    GetParam().show(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NE(nullptr, window->backingStore());
+    ASSERT_TRUE(runUntil([&] { return window->backingStore()->size() == window->size(); }))
+        << "the shown window was never painted";
+
+    window->hide();
+    EXPECT_LE(area(window->backingStore()->size()), 1)
+        << "the hidden window still holds a buffer of " << window->backingStore()->size().width() << " x "
+        << window->backingStore()->size().height();
+
+    GetParam().show(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(runUntil([&] { return window->backingStore()->size() == window->size(); }))
+        << "the window shown again was not painted at its size";
+    QImage* image = bufferImage(window.get());
+    if (!GetParam().filled || !image) return;
+    // Corners and middle painted, not a buffer grown back with nothing in it.
+    const QSize size = image->size();
+    for (const QPoint at :
+         {QPoint(1, 1), QPoint(size.width() - 2, size.height() - 2), QPoint(size.width() / 2, size.height() / 2)})
+        EXPECT_EQ(kFill, image->pixelColor(at)) << "at " << at.x() << ", " << at.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HiddenWindow, ::testing::ValuesIn(kHiddenWindows), tests::CaseName());
 
 } // namespace
