@@ -78,6 +78,7 @@ void TSetupSupporter::buildHelpForm()
 
     auto* rich = new QTextEdit(client);
     rich->setObjectName("HelpRich");
+    rich->setAccessibleName("Instructions");
     form->HelpRich = rich;
     rich->setGeometry(0, 24, 305, 73);
     rich->setReadOnly(true);
@@ -155,6 +156,7 @@ void TSetupSupporter::buildTechForm()
     form->setStayOnTop(true);
     form->setPosition(tk::Form::Position::Default);
     form->TechMemo = buildMemoWindow(form, "TechMemo", 165);
+    form->TechMemo->setAccessibleName("How to get technical support");
     form->TechMemo->setPlainText(QString(techText()).replace(kCrLf, "\n"));
     form->CloseButton->move((form->clientWidth() - kCloseWidth) / 2, kCloseTop);
     tk::setAnchors(form->CloseButton, tk::Anchor::Bottom);
@@ -214,6 +216,7 @@ bool TSetupSupporter::buildInstalledCards()
     // button's place must not.
     form->PCIMemo = buildMemoWindow(form, "PCIMemo", (form->width() - kCloseWidth) / 2);
     form->PCIMemo->setFont(fontOf("Tahoma", 10, true));
+    form->PCIMemo->setAccessibleName("Cards found");
     tk::setAnchors(form->CloseButton, tk::Anchor::Bottom);
     return searchCards();
 }
