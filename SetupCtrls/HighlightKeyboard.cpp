@@ -7,9 +7,9 @@
 #include "SetupCtrls/Rounding.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QApplication>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
@@ -71,7 +71,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::KeyPress: keyboardLast = true; break;
+        // A key that a shortcut takes (Esc on a Close button) comes as a shortcut override only.
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut: keyboardLast = true; break;
         case QEvent::MouseButtonPress:
         case QEvent::TouchBegin: keyboardLast = false; break;
         default: break;

@@ -53,8 +53,8 @@ TEST(FractionalScale, TheFocusMarksLinesAreWholeAroundEveryCircle)
     const qreal ratio = form.devicePixelRatioF();
     ASSERT_GT(ratio, 1.0);
     ASSERT_NE(ratio, 2.0);
-    for (TBoardHighlight* circle : {form.IEN0Highlight, form.BufferHighlight, form.resistorHighlight,
-                                    form.IEN1Highlight, form.BoardHighlight1}) {
+    for (TBoardHighlight* circle :
+         {form.IEN0Highlight, form.BufferHighlight, form.resistorHighlight, form.IEN1Highlight, form.BoardHighlight1}) {
         circle->setFocus(Qt::TabFocusReason);
         tests::settle();
         ASSERT_TRUE(circle->ShowsFocusMark());
