@@ -2,6 +2,7 @@
 #include "SetupCtrls/SetupSupporter.h"
 
 #include "KELDRV/LLKELDRV.h"
+#include "SetupCtrls/Rounding.h"
 #include "SetupCtrls/SetupForms.h"
 #include "SetupCtrls/SupporterShared.h"
 #include "toolkit/Anchors.h"
@@ -34,19 +35,21 @@ constexpr int kCloseWidth = 73, kCloseTop = 105, kCloseHeight = 25;
 constexpr std::int32_t kMostCards = 256 * 32 * 8;
 // How long the installed-cards window follows the main window to its place at start.
 constexpr int kSettleMs = 2000;
+// The screen the help window's layout was made for; on a larger one it grows by the smaller ratio.
+constexpr double kHelpDesignScreenWidth = 800.0;
+constexpr double kHelpDesignScreenHeight = 450.0;
 } // namespace
 
 double TSetupSupporter::helpScaleFactor(QSize screen)
 {
-    const double f = std::min(screen.height() / 450.0, screen.width() / 800.0);
+    const double f = std::min(screen.height() / kHelpDesignScreenHeight, screen.width() / kHelpDesignScreenWidth);
     return f < 1.0 ? 1.0 : f;
 }
 
 QSize TSetupSupporter::scaledHelpClientSize(QSize client, QSize screen)
 {
     const double f = helpScaleFactor(screen);
-    // Halves go to the even neighbour.
-    return {int(std::nearbyint(client.width() * f)), int(std::nearbyint(client.height() * f))};
+    return {nearestEven(client.width() * f), nearestEven(client.height() * f)};
 }
 
 void TSetupSupporter::buildHelpForm()
