@@ -5,7 +5,9 @@
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/ThreeJumper.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QLabel>
 
 namespace {
@@ -67,8 +69,31 @@ public:
     }
 };
 
-QAccessibleInterface* createInterface(const QString&, QObject* object)
+// The area inside a text box's frame hands its focus to the text box (its focus proxy), so Qt reads
+// it as focused too: a screen reader would find two focused objects where the user has one.
+class ViewportAccessible : public QAccessibleWidget {
+public:
+    explicit ViewportAccessible(QWidget* viewport) : QAccessibleWidget(viewport) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = false;
+        s.focused = false;
+        return s;
+    }
+};
+
+bool isScrollAreaViewport(const QObject* object)
 {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(object->parent());
+    return area && area->viewport() == object;
+}
+
+QAccessibleInterface* createInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QWidget") && isScrollAreaViewport(object))
+        return new ViewportAccessible(static_cast<QWidget*>(object));
     if (auto* circle = qobject_cast<TBoardHighlight*>(object)) return new CircleAccessible(circle);
     if (auto* jumper = qobject_cast<TThreeJumper*>(object)) return new JumperAccessible(jumper);
     return nullptr;
@@ -101,4 +126,13 @@ void labelForScreenReaders(QWidget* control, const QString& label)
     buddy->setObjectName(control->objectName() + QStringLiteral("ScreenReaderLabel"));
     buddy->setBuddy(control);
     buddy->setVisible(false);
+    // Qt 6.4 tells a screen reader of a new choice in a closed drop-down list only through events that
+    // Orca passes over for lists (a name change, and a selection change without the selection
+    // interface behind it), and reads no value from it: the list's description is its choice, and
+    // a changed description is said as it changes.
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        list->setAccessibleDescription(list->currentText());
+        QObject::connect(list, &QComboBox::currentTextChanged, list,
+                         [list](const QString& text) { list->setAccessibleDescription(text); });
+    }
 }

@@ -1,7 +1,8 @@
 // Screen-reader support for the controls that draw themselves: each highlight
 // circle is a button named for its option (or as its layout names it), each
-// jumper drawing a button named for its position in words; and labels that a
-// screen reader reads out for controls that show none.
+// jumper drawing a button named for its position in words; the inside of a text
+// box never reads as focused beside the text box; and labels that a screen
+// reader reads out for controls that show none.
 #pragma once
 
 class QString;
@@ -16,5 +17,6 @@ QString jumperPositionInWords(const TThreeJumper& jumper);
 
 // Gives `control` a label that only a screen reader finds: a hidden label beside it whose
 // buddy it is. A drop-down list on Linux is named by its current item and labelled by its
-// buddy labels, whatever name the control itself is given.
+// buddy labels, whatever name the control itself is given; it is described by its current
+// item as well, so that a screen reader says each new choice.
 void labelForScreenReaders(QWidget* control, const QString& label);

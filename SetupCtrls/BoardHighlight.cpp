@@ -55,6 +55,7 @@ constexpr float kRingFalloff = 8.0f; // per unit of radius: 1 at the peak, 0 at 
 TBoardHighlight::TBoardHighlight(tk::Component* owner, QWidget* parent) : QWidget(parent), tk::Component(owner)
 {
     installSetupAccessibility();
+    watchKeyboardUse();
     resize(65, 65);
     // Tab and the arrow keys reach the circles; a mouse click leaves the focus where it is.
     setFocusPolicy(Qt::TabFocus);

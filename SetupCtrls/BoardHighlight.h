@@ -83,6 +83,9 @@ public:
     void PinPopup();
     void SetPopupActive(bool active, bool relay);
     void PopupClosed();
+    // Tells a screen reader of each circle of the group that now reads as checked (its popup pinned
+    // and shown) or no longer does; the popup calls it as it hides.
+    void AnnounceChecked();
 
     // Menus.
     void AddMenuEntry();
@@ -104,6 +107,10 @@ public:
     bool PopupKeyPress(QKeyEvent* event);
     // Whether the circle has the focus and came by it from the keyboard, so that it shows the focus mark.
     bool ShowsFocusMark() const;
+    // Home and End: the first and the last circle of the board in the layout's order.
+    TBoardHighlight* EndOfBoard(bool last) const;
+    // Whether the keyboard was used after the last press of a pointer in any of the program's windows.
+    static bool KeyboardInUse();
 
     // The members of this circle's group in the parent's child order; just this
     // circle when the parent is not a board image.
@@ -123,6 +130,10 @@ protected:
 
 private:
     void paintFocusMark(QPainter& painter) const;
+    static void watchKeyboardUse();
+    // Puts the focus where a shown popup starts: its panel's first control, or Done without a panel.
+    void focusPopupStart();
+
     TBoardHighlight* keyboardCircleOfBoard() const;
     QImage backgroundUnder(qreal deviceRatio) const;
     void buildPopup();
@@ -156,4 +167,5 @@ private:
     bool popupActive_ = false;
     bool pressed_ = false;
     bool keyboardFocus_ = false;
+    bool announcedChecked_ = false;
 };

@@ -4,11 +4,15 @@
 #include "SetupCtrls/BoardHighlight.h"
 
 #include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/Rounding.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -48,15 +52,71 @@ bool isPress(const QKeyEvent* event)
            && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space);
 }
 
-// Focus that arrives by a key (or that code hands on) shows the mark; focus that only
-// comes back with the window keeps what the circle showed before.
+// Focus that arrives by a key (or that code hands on) shows the mark; focus that only comes back
+// with the window shows it when a key brought the window back, and else keeps what it showed.
 bool isKeyboardReason(Qt::FocusReason reason)
 {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
            || reason == Qt::OtherFocusReason;
 }
 
+// Whether the keyboard or a pointer was used last, as the program's windows saw it: focus that a
+// window brings back as it becomes active shows its mark when the keyboard brought it there.
+class InputWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool keyboardLast = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        // A key that a shortcut takes (Esc on a Close button) comes as a shortcut override only.
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut: keyboardLast = true; break;
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin: keyboardLast = false; break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QPointer<InputWatch>& inputWatch()
+{
+    static QPointer<InputWatch> watch;
+    return watch;
+}
+
 } // namespace
+
+void TBoardHighlight::watchKeyboardUse()
+{
+    if (inputWatch() || !qApp) return;
+    inputWatch() = new InputWatch(qApp);
+    qApp->installEventFilter(inputWatch());
+}
+
+bool TBoardHighlight::KeyboardInUse() { return inputWatch() && inputWatch()->keyboardLast; }
+
+TBoardHighlight* TBoardHighlight::EndOfBoard(bool last) const
+{
+    // The tab order, which follows the layout; the child order does not, as a lit circle is raised.
+    QWidget* board = parentWidget();
+    QWidget* top = window();
+    if (!board) return nullptr;
+    TBoardHighlight* end = nullptr;
+    for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain()) {
+        auto* circle = qobject_cast<TBoardHighlight*>(w);
+        if (!circle || circle->parentWidget() != board || !circle->isVisible() || !circle->isEnabled()
+            || !(circle->focusPolicy() & Qt::TabFocus))
+            continue;
+        end = circle;
+        if (!last) break;
+    }
+    return end;
+}
 
 TBoardHighlight* TBoardHighlight::NeighbourToward(Qt::Key arrow) const
 {
@@ -95,6 +155,12 @@ void TBoardHighlight::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (TBoardHighlight* end = EndOfBoard(event->key() == Qt::Key_End)) end->setFocus(Qt::OtherFocusReason);
+        event->accept();
+        return;
+    }
     if (isPress(event)) {
         keyboardFocus_ = true;
         PressFromKeyboard();
@@ -106,7 +172,8 @@ void TBoardHighlight::keyPressEvent(QKeyEvent* event)
 
 void TBoardHighlight::focusInEvent(QFocusEvent* event)
 {
-    if (isKeyboardReason(event->reason())) keyboardFocus_ = true;
+    if (isKeyboardReason(event->reason()) || (event->reason() == Qt::ActiveWindowFocusReason && KeyboardInUse()))
+        keyboardFocus_ = true;
     update();
     QWidget::focusInEvent(event);
 }
@@ -124,12 +191,23 @@ bool TBoardHighlight::ShowsFocusMark() const { return keyboardFocus_ && hasFocus
 void TBoardHighlight::paintFocusMark(QPainter& painter) const
 {
     // Black outside, white inside, along the edges of the circle's rectangle: it shows on any
-    // part of the photograph, and the ring inside it stays in view.
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    painter.setPen(QPen(Qt::white, 1));
-    painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    // part of the photograph, and the ring inside it stays in view. Each line is laid on whole
+    // device pixels as filled bands that share their edges: a stroked outline at a fractional
+    // scale rounds its four sides apart and breaks at a corner.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const int line = std::max(1, nearestEven(ratio));
+    const QSize device(int(std::floor(width() * ratio)), int(std::floor(height() * ratio)));
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
+    QRect band(QPoint(0, 0), device);
+    for (const QColor& colour : {QColor(Qt::black), QColor(Qt::white)}) {
+        painter.fillRect(QRect(band.left(), band.top(), band.width(), line), colour);
+        painter.fillRect(QRect(band.left(), band.bottom() + 1 - line, band.width(), line), colour);
+        painter.fillRect(QRect(band.left(), band.top() + line, line, band.height() - 2 * line), colour);
+        painter.fillRect(QRect(band.right() + 1 - line, band.top() + line, line, band.height() - 2 * line), colour);
+        band.adjust(line, line, -line, -line);
+    }
+    painter.restore();
 }
 
 TBoardHighlight* TBoardHighlight::keyboardCircleOfBoard() const

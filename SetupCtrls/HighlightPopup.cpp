@@ -10,6 +10,7 @@
 #include "toolkit/StdCtrls.h"
 #include "toolkit/WindowManager.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -79,6 +80,30 @@ TBoardHighlight::PopupState TBoardHighlight::popupState() const
     return popup->CloseOnLeave ? PopupState::PinnedUntilLeave : PopupState::Pinned;
 }
 
+void TBoardHighlight::AnnounceChecked()
+{
+    for (TBoardHighlight* member : group()) {
+        const PopupState state = member->popupState();
+        const bool checked = state == PopupState::Pinned || state == PopupState::PinnedUntilLeave;
+        if (checked == member->announcedChecked_) continue;
+        member->announcedChecked_ = checked;
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(member, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TBoardHighlight::focusPopupStart()
+{
+    // Straight to the control, not by way of its panel: a screen reader takes the last focus it
+    // hears for the place the user is in, and a panel that handed the focus on would come last.
+    // A popup opened from the keyboard shows where the focus is without waiting for a Tab.
+    popup_->setAttribute(Qt::WA_KeyboardFocusChange, KeyboardInUse());
+    if (radioPanel_ && radioPanel_->FocusFirstControl()) return;
+    if (auto* done = dynamic_cast<QWidget*>(popup_->findComponent("DoneButton"))) done->setFocus(Qt::OtherFocusReason);
+}
+
 void TBoardHighlight::Click()
 {
     // A failing handler is reported, and the group is pinned all the same.
@@ -98,6 +123,7 @@ void TBoardHighlight::PinGroup()
         CheckMenuEntry(true);
     }
     for (TBoardHighlight* member : group()) member->PinPopup();
+    AnnounceChecked();
 }
 
 void TBoardHighlight::PinPopup()
@@ -143,8 +169,11 @@ void TBoardHighlight::PopupClosed()
 void TBoardHighlight::ShowPopup()
 {
     if (popup_) {
-        if (popup_->isHidden()) pinned_ = false;
+        const bool reopened = popup_->isHidden();
+        if (reopened) pinned_ = false;
         popup_->bringBack();
+        // Shown again, it starts where a new one does, not on the button that closed it.
+        if (reopened) focusPopupStart();
         return;
     }
     // Another circle of the group (or a window of the same caption and kind) owns it.
@@ -213,10 +242,7 @@ void TBoardHighlight::buildPopup()
     popup->show();
     popup->raise();
     popup->activateWindow();
-    if (radioPanel_)
-        radioPanel_->setFocus();
-    else if (auto* done = dynamic_cast<QWidget*>(popup->findComponent("DoneButton")))
-        done->setFocus();
+    focusPopupStart();
 }
 
 void TBoardHighlight::placePopup(int rememberedLeft, int rememberedTop)
@@ -271,6 +297,8 @@ void TBoardHighlight::fillPopup(int memoHeight)
 
     auto* memo = new tk::Memo(popup, client);
     memo->setName("StatusMemo");
+    // It takes the focus on the way to the buttons: a screen reader says what it holds.
+    memo->setAccessibleName(QStringLiteral("Explanation of ") + popupCaption_);
     memo->setReadOnly(true);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setGeometry(kEdgeGap, buttonTop - kEdgeGap - memoHeight, cw - 2 * kEdgeGap, memoHeight);

@@ -86,6 +86,7 @@ void TPopupForm::hideEvent(QHideEvent* event)
 {
     leaveWatch_.stop();
     tk::Form::hideEvent(event);
+    if (Highlight) Highlight->AnnounceChecked();
 }
 
 void TPopupForm::keyPressEvent(QKeyEvent* event)

@@ -124,16 +124,17 @@ void TRadioPanel::focusChanged(QWidget* now)
     // Qt reports focus changes from inside setFocus().
     if (isInside && !wasInside) tk::Application::fire(OnEnter, this);
     if (wasInside && !isInside) tk::Application::fire(OnExit, this);
-    if (now == this) passFocusToFirstChild();
+    if (now == this) FocusFirstControl();
 }
 
 // A container holds the focus only until one of its controls can take it, the first in tab order.
-void TRadioPanel::passFocusToFirstChild()
+bool TRadioPanel::FocusFirstControl()
 {
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
             w->setFocus(Qt::TabFocusReason);
-            return;
+            return true;
         }
     }
+    return false;
 }

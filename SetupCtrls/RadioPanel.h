@@ -63,13 +63,15 @@ public:
     tk::NotifyEvent OnEnter;
     tk::NotifyEvent OnExit;
 
+    // Gives the focus to the first of the panel's controls in tab order; false when none can take it.
+    bool FocusFirstControl();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void focusChanged(QWidget* now);
     bool containsWidget(const QWidget* widget) const;
-    void passFocusToFirstChild();
     void paintBevel(QPainter& painter, QRect& rect, TBevelCut bevel) const;
 
     bool radioEnabled_ = false;

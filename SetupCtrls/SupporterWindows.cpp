@@ -2,6 +2,7 @@
 #include "SetupCtrls/SetupSupporter.h"
 
 #include "KELDRV/LLKELDRV.h"
+#include "SetupCtrls/Rounding.h"
 #include "SetupCtrls/SetupForms.h"
 #include "SetupCtrls/SupporterShared.h"
 #include "toolkit/Anchors.h"
@@ -34,19 +35,21 @@ constexpr int kCloseWidth = 73, kCloseTop = 105, kCloseHeight = 25;
 constexpr std::int32_t kMostCards = 256 * 32 * 8;
 // How long the installed-cards window follows the main window to its place at start.
 constexpr int kSettleMs = 2000;
+// The screen the help window's layout was made for; on a larger one it grows by the smaller ratio.
+constexpr double kHelpDesignScreenWidth = 800.0;
+constexpr double kHelpDesignScreenHeight = 450.0;
 } // namespace
 
 double TSetupSupporter::helpScaleFactor(QSize screen)
 {
-    const double f = std::min(screen.height() / 450.0, screen.width() / 800.0);
+    const double f = std::min(screen.height() / kHelpDesignScreenHeight, screen.width() / kHelpDesignScreenWidth);
     return f < 1.0 ? 1.0 : f;
 }
 
 QSize TSetupSupporter::scaledHelpClientSize(QSize client, QSize screen)
 {
     const double f = helpScaleFactor(screen);
-    // Halves go to the even neighbour.
-    return {int(std::nearbyint(client.width() * f)), int(std::nearbyint(client.height() * f))};
+    return {nearestEven(client.width() * f), nearestEven(client.height() * f)};
 }
 
 void TSetupSupporter::buildHelpForm()
@@ -78,6 +81,7 @@ void TSetupSupporter::buildHelpForm()
 
     auto* rich = new QTextEdit(client);
     rich->setObjectName("HelpRich");
+    rich->setAccessibleName("Instructions");
     form->HelpRich = rich;
     rich->setGeometry(0, 24, 305, 73);
     rich->setReadOnly(true);
@@ -155,6 +159,7 @@ void TSetupSupporter::buildTechForm()
     form->setStayOnTop(true);
     form->setPosition(tk::Form::Position::Default);
     form->TechMemo = buildMemoWindow(form, "TechMemo", 165);
+    form->TechMemo->setAccessibleName("How to get technical support");
     form->TechMemo->setPlainText(QString(techText()).replace(kCrLf, "\n"));
     form->CloseButton->move((form->clientWidth() - kCloseWidth) / 2, kCloseTop);
     tk::setAnchors(form->CloseButton, tk::Anchor::Bottom);
@@ -214,6 +219,7 @@ bool TSetupSupporter::buildInstalledCards()
     // button's place must not.
     form->PCIMemo = buildMemoWindow(form, "PCIMemo", (form->width() - kCloseWidth) / 2);
     form->PCIMemo->setFont(fontOf("Tahoma", 10, true));
+    form->PCIMemo->setAccessibleName("Cards found");
     tk::setAnchors(form->CloseButton, tk::Anchor::Bottom);
     return searchCards();
 }

@@ -186,6 +186,7 @@ void TMainForm::loadLayout()
     Memo1->setGeometry(8, 8, 337, 89);
     Memo1->setReadOnly(true);
     Memo1->setLines(kModificationText);
+    Memo1->setAccessibleName("Reading LO on unused inputs");
 
     MainMenu1 = named(new tk::MainMenu(this), "MainMenu1");
     File1 = menuItem(this, "File1", "&File");

@@ -3,10 +3,33 @@
 
 #include "toolkit/Application.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
+
+namespace {
+
+// Qt tells a screen reader nothing when an action's check mark changes: the entry of every menu
+// that shows the action says it itself.
+void announceChecked(QAction* action)
+{
+    if (!QAccessible::isActive()) return;
+    for (QObject* host : action->associatedObjects()) {
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(host);
+        for (int i = 0; menu && i < menu->childCount(); ++i) {
+            QAccessibleInterface* entry = menu->child(i);
+            if (!entry || entry->object() != action) continue;
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(entry, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+} // namespace
 
 namespace tk {
 
@@ -61,10 +84,12 @@ void MenuItem::setShortCut(const QKeySequence& keys) { action_->setShortcut(keys
 
 void MenuItem::setChecked(bool checked)
 {
+    const bool changed = checked != checked_;
     checked_ = checked;
     // Checkable only while checked, so that Qt never ticks an entry on its own.
     action_->setCheckable(checked);
     action_->setChecked(checked);
+    if (changed) announceChecked(action_);
 }
 
 void MenuItem::ensureSubmenu()

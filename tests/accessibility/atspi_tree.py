@@ -8,6 +8,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 CIRCLES = [
     ("Buffer Enable, BEN/TST",
@@ -28,6 +29,24 @@ POPUPS = [
 ]
 
 failures = []
+checked_events = []
+
+
+def on_checked(event):
+    try:
+        checked_events.append((event.source.getRoleName(), event.source.name, event.detail1))
+    except Exception:  # the source went away
+        pass
+
+
+def pump(seconds):
+    """Lets the listeners hear what came in for a while."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
 
 
 def check(condition, message):
@@ -115,6 +134,53 @@ def check_popup(app, main, circle_name, caption, list_label, jumper_name):
     check(jumpers == [jumper_name], "the jumper drawing in %r reads %r" % (caption, jumpers))
 
 
+def focused_objects(app):
+    return [(node.getRoleName(), node.name) for window in children(app) if shown(window)
+            for node in walk(window) if node.getState().contains(pyatspi.STATE_FOCUSED)]
+
+
+def check_focusable_names(app):
+    for window in children(app):
+        if not shown(window):
+            continue
+        for node in walk(window):
+            state = node.getState()
+            if state.contains(pyatspi.STATE_FOCUSABLE) and state.contains(pyatspi.STATE_SHOWING):
+                check(node.name.strip() != "", "in %r a focusable %s has no name" % (window.name, node.getRoleName()))
+
+
+def check_checked_events_and_focus(app, main):
+    """Pressing a circle pins its popup: the circle and its Settings entry say they are checked, and
+    again when Done closes it; a text box that takes the focus is the one focused object."""
+    pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
+    circle = next(b for b in buttons(main) if b.name == "Resistor pull Up/Down, resistor networks")
+    del checked_events[:]
+    action = circle.queryAction()
+    action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+    popup = wait_for(lambda: (lambda f: f if f is not None and shown(f) else None)(frame(app, "Resistor pull Up/Down")),
+                     "the popup \"Resistor pull Up/Down\"")
+    check_focusable_names(app)
+    texts = [node for node in walk(popup) if node.getRole() == pyatspi.ROLE_TEXT and shown(node)]
+    if check(len(texts) >= 1, "the resistor popup shows no text box"):
+        texts[-1].queryComponent().grabFocus()
+        wait_for(lambda: True if focused_objects(app) and focused_objects(app)[0][1] == texts[-1].name else None,
+                 "the focus in the popup's text box")
+        focused = focused_objects(app)
+        check(len(focused) == 1, "with a text box focused, these read as focused: %r" % (focused,))
+    pinned = [("push button", circle.name, 1), ("menu item", "Resistor pull Up/Down", 1)]
+    pump(1.0)
+    for event in pinned:
+        check(event in checked_events, "no checked event %r as the popup opened; heard %r" % (event, checked_events))
+    del checked_events[:]
+    done = next(b for b in buttons(popup) if b.name == "Done")
+    done.queryAction().doAction(0)
+    wait_for(lambda: True if not shown(popup) else None, "the popup to close")
+    pump(1.0)
+    for role, name, _ in pinned:
+        check((role, name, 0) in checked_events,
+              "no unchecked event for %r as the popup closed; heard %r" % (name, checked_events))
+
+
 def main():
     app = wait_for(application, "the program on the accessibility bus")
     main_window = wait_for(lambda: frame(app, "Setup"), "the main window \"Setup\"")
@@ -122,6 +188,7 @@ def main():
     check_board(main_window)
     for popup in POPUPS:
         check_popup(app, main_window, *popup)
+    check_checked_events_and_focus(app, main_window)
     for failure in failures:
         print("FAIL: " + failure, file=sys.stderr)
     return 1 if failures else 0

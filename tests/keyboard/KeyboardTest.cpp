@@ -7,6 +7,7 @@
 #include "SetupCtrls/SetupSupporter.h"
 #include "template/MainForm.h"
 #include "tests/support/TestSupport.h"
+#include "toolkit/StdCtrls.h"
 
 #include <QApplication>
 #include <QTest>
@@ -292,6 +293,55 @@ TEST_F(BoardKeyboard, TheFocusMarkLiesOverTheLookOnlyWhileTheKeyboardHasTheCircl
     press(Qt::Key_Tab);
     EXPECT_FALSE(focused->ShowsFocusMark());
     EXPECT_EQ(look, focused->grab().toImage().convertToFormat(look.format()));
+}
+
+TEST_F(BoardKeyboard, HomeAndEndGoToTheFirstAndLastCircleOfTheLayout)
+{
+    focusByTab(main.IEN1Highlight);
+    press(Qt::Key_End);
+    EXPECT_EQ(main.BoardHighlight1, QApplication::focusWidget());
+    press(Qt::Key_Home);
+    EXPECT_EQ(main.BufferHighlight, QApplication::focusWidget());
+}
+
+TEST_F(BoardKeyboard, APopupShownAgainStartsInItsListWithTheFocusShown)
+{
+    TPopupForm* popup = openFromKeyboard(main.BufferHighlight);
+    ASSERT_NE(nullptr, popup);
+    EXPECT_EQ(static_cast<QWidget*>(main.BufferBox), QApplication::focusWidget());
+    // Opened by a key: the list shows its focus without waiting for a Tab.
+    EXPECT_TRUE(popup->testAttribute(Qt::WA_KeyboardFocusChange));
+    auto* done = dynamic_cast<QWidget*>(popup->findComponent("DoneButton"));
+    ASSERT_NE(nullptr, done);
+    done->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(popup->isVisible());
+    ASSERT_TRUE(tests::runUntil([&] { return QApplication::focusWidget() == main.BufferHighlight; }));
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(tests::waitForActive(popup));
+    EXPECT_EQ(static_cast<QWidget*>(main.BufferBox), QApplication::focusWidget())
+        << "the focus stayed on the button that closed it";
+}
+
+TEST_F(BoardKeyboard, FocusThatAKeyBringsBackWithTheWindowShowsItsMark)
+{
+    TBoardHighlight* first = main.BufferHighlight;
+    first->setFocus(Qt::ActiveWindowFocusReason);
+    tests::settle();
+    ASSERT_FALSE(first->ShowsFocusMark());
+    // The installed cards, closed with Esc: the main window comes back with the circle focused.
+    TPCIForm* cards = main.SetSup->PCIForm();
+    ASSERT_NE(nullptr, cards);
+    cards->show();
+    cards->activateWindow();
+    ASSERT_TRUE(tests::waitForActive(cards));
+    press(Qt::Key_Escape);
+    main.activateWindow();
+    ASSERT_TRUE(tests::waitForActive(&main));
+    ASSERT_TRUE(tests::runUntil([&] { return QApplication::focusWidget() == first; }));
+    EXPECT_TRUE(TBoardHighlight::KeyboardInUse());
+    EXPECT_TRUE(first->ShowsFocusMark());
 }
 
 } // namespace
