@@ -8,6 +8,7 @@
 #include "toolkit/Events.h"
 
 #include <QMainWindow>
+#include <optional>
 
 namespace tk {
 
@@ -78,9 +79,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fillWorkAreaWithoutWindowManager();
+    void restoreGeometryBeforeFill();
     int menuBarHeight() const;
     void syncClient();
     QSize frameExtra() const;
@@ -91,6 +94,9 @@ private:
     TColor color_ = clBtnFace;
     Position position_ = Position::Designed;
     bool shownOnce_ = false;
+    // The place and size the window had before it took the work area itself, with no window manager.
+    std::optional<QRect> geometryBeforeFill_;
+    int restoreRequests_ = 0;
 };
 
 } // namespace tk
