@@ -18,7 +18,7 @@ SETTINGS_PACKAGES=(
   build-essential
   libgtest-dev libbenchmark-dev
   xvfb xauth libx11-dev xdotool valgrind
-  openbox weston xwayland x11-utils qt6-wayland
+  openbox xfwm4 mutter weston xwayland x11-utils qt6-wayland
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   appstream desktop-file-utils dpkg-dev file lintian man-db clang-format
 )
