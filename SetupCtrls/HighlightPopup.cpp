@@ -7,6 +7,7 @@
 #include "SetupCtrls/RadioPanel.h"
 #include "toolkit/Anchors.h"
 #include "toolkit/Application.h"
+#include "toolkit/MinimiseFollowers.h"
 #include "toolkit/StdCtrls.h"
 #include "toolkit/WindowManager.h"
 
@@ -14,6 +15,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <memory>
 #include <typeinfo>
 
 namespace {
@@ -194,6 +196,7 @@ void TBoardHighlight::buildPopup()
     pinned_ = false;
     // It goes and comes back with the main window and stays above it, not above every program.
     tk::wm::setTransientFor(popup, window());
+    tk::followWhenMinimised(popup, window());
     // Qt tells a window's frame only once the window is shown, but the popup is sized and kept on
     // the screen by its outer size before that.
     popup->awaitFrame(kFrameAnswerMs);
@@ -229,15 +232,22 @@ void TBoardHighlight::buildPopup()
     popup->OnClose = [this](tk::Component*) { PopupClosed(); };
     fillPopup(memoHeight);
     fitPopupOnScreen(popup->outerSize());
-    // A window manager that did not answer in time tells the frame once the popup is mapped: place it again by that.
-    connect(
-        popup, &tk::Form::frameChanged, this,
-        [this, popup, frameMargins, rememberedLeft, rememberedTop] {
-            if (popup != popup_ || popup->frameMargins() == frameMargins) return;
-            placePopup(rememberedLeft, rememberedTop);
-            fitPopupOnScreen(popup->outerSize());
-        },
-        Qt::SingleShotConnection);
+    // The frame told before the popup is mapped is the manager's guess, or nothing from one that did not answer in
+    // time: metacity and mutter answer with a normal window's caption bar, 2 px taller than the tool window's they
+    // give it. The guess's own notice comes first; the frame given comes once the popup is framed, and the popup is
+    // placed again by it. Only while it first opens: after that it stays where the user leaves it.
+    auto placement = std::make_shared<QMetaObject::Connection>();
+    *placement = connect(popup, &tk::Form::frameChanged, this,
+                         [this, popup, frameMargins, rememberedLeft, rememberedTop, placement] {
+                             if (popup != popup_ || !popup->isVisible()) {
+                                 disconnect(*placement);
+                                 return;
+                             }
+                             if (popup->frameMargins() == frameMargins) return;
+                             disconnect(*placement);
+                             placePopup(rememberedLeft, rememberedTop);
+                             fitPopupOnScreen(popup->outerSize());
+                         });
 
     popup->show();
     popup->raise();

@@ -75,6 +75,7 @@ void Form::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     syncClient();
+    restoreGeometryBeforeFill();
     emit outerGeometryChanged();
 }
 
@@ -225,7 +226,32 @@ void Form::fillWorkAreaWithoutWindowManager()
 {
     // Maximising is the window manager's business; with none the window takes the work area itself.
     if (!isMaximized() || !wm::onX11() || wm::windowManagerRunning()) return;
-    if (QScreen* where = screen()) setGeometry(where->availableGeometry());
+    QScreen* where = screen();
+    if (!where) return;
+    if (!geometryBeforeFill_) geometryBeforeFill_ = geometry();
+    setGeometry(where->availableGeometry());
+}
+
+void Form::restoreGeometryBeforeFill()
+{
+    // A manager that comes after the window took the work area keeps that as the size to restore to
+    // (openbox, xfwm4), or makes it three quarters of the screen (mutter, after it has told the new state):
+    // restored, the window asks for its own back until it has it, a few times at most.
+    constexpr int kMostRequests = 3;
+    if (!geometryBeforeFill_ || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        || !wm::windowManagerRunning())
+        return;
+    if (size() == geometryBeforeFill_->size() || ++restoreRequests_ > kMostRequests) {
+        geometryBeforeFill_.reset();
+        return;
+    }
+    setGeometry(*geometryBeforeFill_);
+}
+
+void Form::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) restoreGeometryBeforeFill();
 }
 
 void Form::showEvent(QShowEvent* event)

@@ -87,9 +87,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fillWorkAreaWithoutWindowManager();
+    void restoreGeometryBeforeFill();
     int menuBarHeight() const;
     void syncClient();
     QSizeF frameExtra() const;
@@ -103,6 +105,9 @@ private:
     bool shownOnce_ = false;
     // Where setOuterPos() put the client area on a scaled screen, in device pixels.
     std::optional<QPoint> exactClientPos_;
+    // The place and size the window had before it took the work area itself, with no window manager.
+    std::optional<QRect> geometryBeforeFill_;
+    int restoreRequests_ = 0;
 };
 
 } // namespace tk

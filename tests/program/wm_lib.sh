@@ -23,9 +23,15 @@ fail() {
 }
 
 stop_desktop() {
-  local pid
-  for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${desktop_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  local pid i
+  # Last started first: the manager (and its bus) before the X server it runs on. A session bus
+  # runner leaves its manager running when it is killed, so the manager goes by its parent.
+  for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do
+    pid=${desktop_pids[$i]}
+    pkill -P "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   desktop_pids=()
 }
 
@@ -66,13 +72,28 @@ start_x() {
   wait_until 10000 xprop -root _NET_NONE || fail "the X server :$number did not start"
 }
 
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-
-start_openbox() {
-  openbox --sm-disable >"${TMPDIR:-/tmp}/openbox.log" 2>&1 &
-  desktop_pids+=($!)
-  wait_until 20000 wm_running || fail "openbox did not start: $(cat "${TMPDIR:-/tmp}/openbox.log")"
+# The manager's check window names itself too (a property left behind by one that is gone does not).
+wm_running() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
+  xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
 }
+
+# Starts a window manager on the current display: openbox, xfwm4 (Xfce) or mutter (GNOME's, in
+# X11 mode). xfwm4 reads its settings through xfconf on a session bus, and mutter wants one too:
+# each gets a bus of its own, which ends with it.
+start_wm() {
+  local log="${TMPDIR:-/tmp}/$1.log"
+  case $1 in
+    openbox) openbox --sm-disable >"$log" 2>&1 & ;;
+    xfwm4) dbus-run-session -- xfwm4 --sm-client-disable --compositor=off >"$log" 2>&1 & ;;
+    mutter) dbus-run-session -- mutter --x11 --sm-disable >"$log" 2>&1 & ;;
+    *) fail "no window manager \"$1\"" ;;
+  esac
+  desktop_pids+=($!)
+  wait_until 20000 wm_running || fail "$1 did not start: $(cat "$log")"
+}
+start_openbox() { start_wm openbox; }
 
 # The id of the viewable top-level window with this exact title, waiting up to 10 s for it.
 window_id() {

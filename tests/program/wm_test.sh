@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Whole-program tests on a desktop: the built program on an X server of its own, under
-# openbox where a window manager matters, driven from outside as a person would.
-#   wm_test.sh <case>     with SETTINGS, XWIN and FIXTURES set; each case starts its own X server
+# Whole-program tests on a desktop: the built program on an X server of its own, under a window
+# manager where one matters (openbox, xfwm4 or mutter), driven from outside as a person would.
+#   wm_test.sh <case> [manager]   with SETTINGS, XWIN and FIXTURES set; each case starts its own X
+#                                 server; the manager is openbox unless named
 set -uo pipefail
 source "$(dirname "$0")/wm_lib.sh"
+readonly WM=${2:-openbox}
 
 readonly POPUP_TITLES=("Buffer Enable" "Interrupt Enable" "Resistor pull Up/Down")
 # The board's size and the Buffer circle's middle on it; the board stands centred on the main
@@ -54,7 +56,7 @@ has_frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q =; }
 buffer_corner() {
   start_program
   start_button
-  if wm_running; then wait_until 3000 has_frame_extents "$buffer_id" || fail "openbox announced no frame for the popup"; fi
+  if wm_running; then wait_until 3000 has_frame_extents "$buffer_id" || fail "$WM announced no frame for the popup"; fi
   read -r bx by _ <<<"$(outer_rect "$buffer_id")"
   corner="$bx $by"
 }
@@ -63,7 +65,7 @@ buffer_corner() {
 # (minimise 0x20, maximise 0x40) the popup asks for.
 case_popup_frame() {
   start_x 1280x1024
-  start_openbox
+  start_wm "$WM"
   start_program
   start_button
   local hints functions decorations
@@ -72,9 +74,9 @@ case_popup_frame() {
   echo "Motif hints: $hints"
   ((functions & 0x20)) || fail "the popup asks for no close box ($hints)"
   ! ((functions & 0x18 || decorations & 0x60)) || fail "the popup asks for minimise or maximise ($hints)"
-  # What openbox allows is what its caption bar shows: it may keep minimise and maximise whatever the hints ask.
+  # What the manager allows is what its caption bar shows: openbox keeps minimise and maximise whatever the hints ask.
   local actions
-  wait_until 3000 sh -c "xprop -id $buffer_id _NET_WM_ALLOWED_ACTIONS | grep -q =" || fail "openbox announced no actions for the popup"
+  wait_until 3000 sh -c "xprop -id $buffer_id _NET_WM_ALLOWED_ACTIONS | grep -q =" || fail "$WM announced no actions for the popup"
   actions=$(xprop -id "$buffer_id" _NET_WM_ALLOWED_ACTIONS)
   echo "$actions"
   grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "the popup has no close box: $actions"
@@ -83,10 +85,20 @@ case_popup_frame() {
   local transient
   transient=$(xprop -id "$buffer_id" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
   [ "$((transient))" = "$main_id" ] || fail "the popup is transient for $transient, not for the main window $main_id"
+  # A second pinned popup: both go and come back, still pinned, with the main window.
+  menu_keys alt+s i
+  window_id "${POPUP_TITLES[1]}" >/dev/null || fail "the Settings entry did not open \"${POPUP_TITLES[1]}\""
   xdotool windowminimize "$main_id"
   wait_until 5000 is_gone "$BUFFER_TITLE" || fail "the pinned popup stayed when the main window was minimised"
+  wait_until 5000 is_gone "${POPUP_TITLES[1]}" || fail "the second pinned popup stayed when the main window was minimised"
   xdotool windowactivate "$main_id" 2>/dev/null
   "$XWIN" wait "$BUFFER_TITLE" 5000 || fail "the pinned popup did not come back with the main window"
+  "$XWIN" wait "${POPUP_TITLES[1]}" 5000 || fail "the second pinned popup did not come back with the main window"
+  # Still pinned, not closed: its checked entry closes it (an unchecked one would open it again).
+  menu_keys alt+s b
+  "$XWIN" gone "$BUFFER_TITLE" 5000 || fail "after coming back the popup's entry was no longer checked"
+  menu_keys alt+s b
+  buffer_id=$(window_id "$BUFFER_TITLE") || fail "the Settings entry did not open \"$BUFFER_TITLE\" again"
   # Asked to minimise the popup itself, openbox refuses; a manager that minimises it takes the
   # main window along, and restoring that brings the popup back. Either way it is not lost.
   xdotool windowminimize "$buffer_id"
@@ -104,16 +116,16 @@ case_placement() {
   read -r _ _ mw mh <<<"$(client_rect "$main_id")"
   [ "$mw x $mh" = "1280 x 1024" ] || fail "without a window manager the main window is $mw x $mh, not the screen"
   stop_program
-  start_openbox
+  start_wm "$WM"
   buffer_corner
-  [ "$corner" = "$bare" ] || fail "under openbox the popup's frame is at $corner, the rule puts it at $bare"
+  [ "$corner" = "$bare" ] || fail "under $WM the popup's frame is at $corner, the rule puts it at $bare"
 }
 
 # The board stands centred after the window is restored and maximised again: a popup opened
 # then stands where it stands at start. Each run shows one outcome, so a few runs are made.
 case_recentre() {
   start_x 1280x1024
-  start_openbox
+  start_wm "$WM"
   local centred run round
   buffer_corner
   centred=$corner
@@ -121,13 +133,14 @@ case_recentre() {
   for run in 1 2 3; do
     start_program
     close_start_windows
+    maximised_frame=$(xprop -id "$main_id" _NET_FRAME_EXTENTS)
     for round in 1 2; do
       "$XWIN" maximize "$MAIN_TITLE" 0
       wait_until 5000 sh -c "! xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "the main window was not restored"
       "$XWIN" maximize "$MAIN_TITLE" 1
       wait_until 5000 sh -c "xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED_HORZ" || fail "the main window was not maximised"
     done
-    sleep 0.3 # the frame extents follow the maximised state
+    wait_until 3000 sh -c "[ \"\$(xprop -id $main_id _NET_FRAME_EXTENTS)\" = \"$maximised_frame\" ]" || fail "the frame did not follow the maximised state"
     menu_keys alt+s b
     buffer_id=$(window_id "$BUFFER_TITLE") || fail "the Settings entry did not open \"$BUFFER_TITLE\""
     wait_until 3000 has_frame_extents "$buffer_id"
@@ -139,7 +152,7 @@ case_recentre() {
 
 case_small_screen() {
   start_x 640x480
-  start_openbox
+  start_wm "$WM"
   start_program
   close_start_windows
   local keys=(b i r) i id x y w h
@@ -161,13 +174,14 @@ hold_buffer_until_leave() {
   wait_until 3000 has_frame_extents "$buffer_id"
   read -r popup_x popup_y popup_w popup_h <<<"$(outer_rect "$buffer_id")"
   xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y + popup_h / 2))
-  sleep 0.3 # the pointer rests inside a moment, as a person's does
+  # Moving in from the circle pins the popup until the pointer leaves, and gives it the focus.
+  wait_until 3000 has_focus "$buffer_id" || fail "the popup did not take the focus when the pointer moved in"
   "$XWIN" wait "$BUFFER_TITLE" 0 || fail "the popup closed while the pointer was inside"
 }
 
 case_leave() {
   start_x 1280x1024
-  start_openbox
+  start_wm "$WM"
   start_program
   start_button
   local mx my ow oh
@@ -198,7 +212,7 @@ case_leave() {
 
 case_menus_restore() {
   start_x 1280x1024
-  start_openbox
+  start_wm "$WM"
   start_program
   local entry title keys
   for entry in "$CARDS_TITLE|alt+f|Return" "$HELP_TITLE|alt+h|o" "$TECH_TITLE|alt+h|t"; do
@@ -216,9 +230,39 @@ case_menus_restore() {
   done
 }
 
+# Restoring the maximised main window gives it its layout size, also where the manager came after
+# the window had taken the whole screen itself (a session that starts programs and manager at once).
+readonly LAYOUT_SIZE="812 x 612"
+restored_size() {
+  "$XWIN" maximize "$MAIN_TITLE" 0
+  wait_until 5000 sh -c "! xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED" || fail "the main window was not restored"
+  wait_until 3000 sh -c "xwininfo -id $main_id | grep -q 'Width: ${LAYOUT_SIZE% x*}\$'"
+  read -r _ _ w h <<<"$(client_rect "$main_id")"
+  size="$w x $h"
+}
+
+case_restore_size() {
+  start_x 1280x1024
+  start_wm "$WM"
+  start_program
+  restored_size
+  [ "$size" = "$LAYOUT_SIZE" ] || fail "restored, the main window is $size, not $LAYOUT_SIZE"
+  stop_program
+  stop_desktop
+  start_x 1280x1024
+  launch_program
+  main_id=$(window_id "$MAIN_TITLE") || fail "no window \"$MAIN_TITLE\""
+  wait_until 5000 sh -c "xwininfo -id $main_id | grep -q 'Width: 1280\$'" || fail "without a manager the main window did not take the screen"
+  start_wm "$WM"
+  wait_until 5000 has_frame_extents "$main_id" || fail "$WM did not frame the main window"
+  wait_until 5000 sh -c "xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED_VERT" || fail "$WM did not keep the main window maximised"
+  restored_size
+  [ "$size" = "$LAYOUT_SIZE" ] || fail "restored under a $WM that came later, the main window is $size, not $LAYOUT_SIZE"
+}
+
 case_first_minute() {
   start_x 1280x1024
-  start_openbox
+  start_wm "$WM"
   start_program
   local cards x y mx my
   cards=$(window_id "$CARDS_TITLE")

@@ -1,0 +1,90 @@
+// Hides a leader's followers while it is minimised. A transient window is minimised with its owner by
+// openbox, metacity, mutter and icewm, but xfwm4 leaves it on the screen, and an always-on-top one then
+// floats over every other program; so the program takes them away itself.
+#include "toolkit/MinimiseFollowers.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace tk {
+
+namespace {
+
+class Followers : public QObject {
+public:
+    explicit Followers(QWidget* leader) : QObject(leader), leader_(leader) { leader->installEventFilter(this); }
+
+    void add(QWidget* window)
+    {
+        for (const QPointer<QWidget>& known : followers_)
+            if (known == window) return;
+        followers_.emplace_back(window);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == leader_ && event->type() == QEvent::WindowStateChange) {
+            if (leader_->isMinimized())
+                hideFollowers();
+            else
+                showHidden();
+        } else if (event->type() == QEvent::Close) {
+            forget(watched);
+        }
+        return false;
+    }
+
+private:
+    void hideFollowers()
+    {
+        for (const QPointer<QWidget>& window : followers_) {
+            if (!window || !window->isVisible()) continue;
+            hidden_.emplace_back(window);
+            window->hide();
+        }
+    }
+
+    void showHidden()
+    {
+        std::vector<QPointer<QWidget>> hidden;
+        hidden.swap(hidden_);
+        for (const QPointer<QWidget>& window : hidden) {
+            if (!window || window->isVisible()) continue;
+            // The manager may have minimised it along with the leader before it was hidden.
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            // The focus stays where restoring the leader puts it.
+            const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
+            window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            window->show();
+            window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+        }
+    }
+
+    // Closed while the leader was minimised (a hover popup whose circle the pointer left): it stays closed.
+    void forget(QObject* window)
+    {
+        std::erase_if(hidden_, [window](const QPointer<QWidget>& known) { return !known || known == window; });
+    }
+
+    QWidget* leader_;
+    std::vector<QPointer<QWidget>> followers_;
+    std::vector<QPointer<QWidget>> hidden_;
+};
+
+} // namespace
+
+void followWhenMinimised(QWidget* window, QWidget* leader)
+{
+    if (!window || !leader || window == leader) return;
+    Followers* followers = nullptr;
+    for (QObject* child : leader->children())
+        if (!followers) followers = dynamic_cast<Followers*>(child);
+    if (!followers) followers = new Followers(leader);
+    followers->add(window);
+}
+
+} // namespace tk
