@@ -64,6 +64,8 @@ run_case "--list-cards prints each card as the installed-cards window does" "$fi
 run_case "--list-cards on a bus without the family" "$fixtures/empty.dump" 0 "No Card Found" - --list-cards
 run_case "--list-cards with a FIFO as the dump" "$scratch/fifo.dump" 0 "No Card Found" \
     "^KELDRV: .*is not a regular file" --list-cards
+run_case "--list-cards with an empty file as the dump" "$fixtures/zero_bytes.dump" 0 "No Card Found" \
+    "^KELDRV: the bus dump .*zero_bytes.dump is empty; no cards read from it$" --list-cards
 run_case "an unknown option" - 2 "" "^Settings: unknown option '--frobnicate'.*--help" --frobnicate
 run_case "more than one option" - 2 "" "^Settings: .*--help" --version --help
 run_case "no option and no display" - 1 "" "^Settings: no display.*--list-cards"
