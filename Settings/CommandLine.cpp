@@ -2,25 +2,30 @@
 // object, and with it a display, before it could print --help.
 #include "Settings/CommandLine.h"
 
+#include "Settings/DisplayCheck.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "template/MainForm.h"
 #include "toolkit/Application.h"
+#include "toolkit/WindowManager.h"
 
-#include <QByteArray>
 #include <QString>
-#include <QTextStream>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kDone = 0;
 constexpr int kNoDisplay = 1;
 constexpr int kUsageError = 2;
+constexpr int kWriteError = 1;
 
 std::string programName(const char* argv0)
 {
@@ -44,23 +49,6 @@ void printHelp(const std::string& program)
                 program.c_str());
 }
 
-bool isSet(const char* variable)
-{
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
-// Without a display Qt's platform plugin would abort the program; a platform that needs none
-// (offscreen, vnc, ...) is the user's choice and is left to Qt.
-bool hasDisplay()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.startsWith("xcb")) return isSet("DISPLAY");
-    if (platform.startsWith("wayland")) return isSet("WAYLAND_DISPLAY");
-    if (!platform.isEmpty()) return true;
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-}
-
 // Qt's notes about the platform it runs on (a missing runtime folder and the like) mean nothing to someone
 // reading the list in a terminal; the driver's own messages go to stderr directly and stay.
 void dropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -75,17 +63,60 @@ int listCards(char* argv0)
     char* qtArgv[] = {argv0, nullptr};
     tk::Application app(qtArgc, qtArgv);
     TMainForm mainForm;
-    const QStringList cards = mainForm.SetSup->installedCardTexts();
-    QTextStream out(stdout);
-    if (cards.isEmpty()) out << TSetupSupporter::NoCardFound << '\n';
-    for (const QString& card : cards) out << QString(card).replace("\r\n", "\n") << '\n';
+    QStringList cards = mainForm.SetSup->installedCardTexts();
+    if (cards.isEmpty()) cards.append(TSetupSupporter::NoCardFound);
+    for (const QString& card : cards) std::puts(QString(card).replace("\r\n", "\n").toUtf8().constData());
     return kDone;
+}
+
+// A closed standard stream would hand its number to the next file the program opens (a dump, a library, the
+// display's socket), and the output would land there. Opened on /dev/null the wrong way round, the stream stays
+// unusable as it was, so that writing to it still fails, and the number stays taken.
+void keepStandardStreamsTaken()
+{
+    constexpr int kStandardStreams[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+    for (const int stream : kStandardStreams) {
+        if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", stream == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (opened != stream && opened >= 0) close(opened);
+    }
+}
+
+// Output that did not reach its file is an error, as for the GNU tools: a listing lost on a full disk or a
+// closed standard output must not pass for one that was written.
+int finishOutput(const std::string& program, int exitCode)
+{
+    errno = 0;
+    const bool failedBefore = std::ferror(stdout) != 0;
+    const bool closed = std::fclose(stdout) == 0;
+    if (closed && !failedBefore) return exitCode;
+    const int error = errno;
+    if (error != 0)
+        std::fprintf(stderr, "%s: write error: %s\n", program.c_str(), std::strerror(error));
+    else
+        std::fprintf(stderr, "%s: write error\n", program.c_str());
+    return kWriteError;
+}
+
+std::optional<int> handleOption(const std::string& program, const std::string& option, char* argv0)
+{
+    if (option == "--help") {
+        printHelp(program);
+        return kDone;
+    }
+    if (option == "--version") {
+        std::printf("%s %s\n", program.c_str(), SETTINGS_VERSION);
+        return kDone;
+    }
+    if (option == "--list-cards") return listCards(argv0);
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<int> handleCommandLine(int argc, char** argv)
 {
+    keepStandardStreamsTaken();
     const std::string program = programName(argv[0]);
     if (argc > 2) {
         std::fprintf(stderr, "%s: one option at most; see '%s --help'\n", program.c_str(), program.c_str());
@@ -93,24 +124,18 @@ std::optional<int> handleCommandLine(int argc, char** argv)
     }
     if (argc == 2) {
         const std::string option = argv[1];
-        if (option == "--help") {
-            printHelp(program);
-            return kDone;
-        }
-        if (option == "--version") {
-            std::printf("%s %s\n", program.c_str(), SETTINGS_VERSION);
-            return kDone;
-        }
-        if (option == "--list-cards") return listCards(argv[0]);
+        if (const std::optional<int> exitCode = handleOption(program, option, argv[0]))
+            return finishOutput(program, *exitCode);
         std::fprintf(stderr, "%s: unknown option '%s'; see '%s --help'\n", program.c_str(), option.c_str(),
                      program.c_str());
         return kUsageError;
     }
-    if (!hasDisplay()) {
+    tk::wm::choosePlatform();
+    if (const std::optional<std::string> problem = unreachableDisplay()) {
         std::fprintf(stderr,
-                     "%s: no display to open the window on (DISPLAY is not set); run it on a desktop, or "
+                     "%s: no display to open the window on (%s); run it on a desktop, or "
                      "use '%s --list-cards' to list the cards here\n",
-                     program.c_str(), program.c_str());
+                     program.c_str(), problem->c_str(), program.c_str());
         return kNoDisplay;
     }
     return std::nullopt;

@@ -5,5 +5,6 @@
 #include <optional>
 
 // Handles the command line before the application starts. Returns the exit code when the program is done
-// (an option answered, an option not known, no display), or nothing when the main window is to open.
+// (an option answered, its output not written, an option not known, no display that answers), or nothing when
+// the main window is to open, with Qt's platform chosen.
 std::optional<int> handleCommandLine(int argc, char** argv);

@@ -2,7 +2,6 @@
 #include "Settings/CommandLine.h"
 #include "template/MainForm.h"
 #include "toolkit/Application.h"
-#include "toolkit/WindowManager.h"
 
 #include <QFont>
 #include <QIcon>
@@ -10,7 +9,6 @@
 int main(int argc, char** argv)
 {
     if (const std::optional<int> exitCode = handleCommandLine(argc, argv)) return *exitCode;
-    tk::wm::choosePlatform();
     // Qt gets only the program's name: the options are the program's own.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};

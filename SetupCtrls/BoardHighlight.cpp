@@ -186,8 +186,7 @@ void TBoardHighlight::setRadioPanel(TRadioPanel* panel)
         for (QObject* child : parent->children()) {
             auto* other = dynamic_cast<TBoardHighlight*>(child);
             if (!other || other == this || typeid(*other) != typeid(TBoardHighlight)) continue;
-            if (other->radioPanel_ != panel) continue;
-            if (other->title_ == title_ && other->highlightType_ == highlightType_) continue;
+            if (other->radioPanel_ != panel || isGroupMember(other)) continue;
             auto* parentComponent = dynamic_cast<tk::Component*>(parent);
             if (parentComponent && parentComponent->designing())
                 tk::messageBox(panel->name() + " has already been assigned to " + other->name() + ".", "Error",

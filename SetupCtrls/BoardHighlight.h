@@ -116,6 +116,8 @@ public:
     // circle when the parent is not a board image.
     std::vector<TBoardHighlight*> group() const;
     bool parentIsBoardImage() const;
+    // The group rule, decided here alone: a circle of exactly this class (not a derived one) under the same
+    // parent, with the same Title, letter case included, and the same HighlightType.
     bool isGroupMember(const TBoardHighlight* other) const;
 
 protected:

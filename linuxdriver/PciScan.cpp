@@ -4,6 +4,7 @@
 #include "KELDRV/CardIds.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdarg>
@@ -25,20 +26,14 @@ namespace {
 // libpci's error callback must not return (the library carries on as if it had exited), so it jumps back
 // to the scan that is running. The frames it leaves are libpci's own C frames and the callback itself.
 thread_local std::jmp_buf* scanEscape = nullptr;
-
-void report(const char* kind, const char* format, va_list args)
-{
-    std::fputs("KELDRV: ", stderr);
-    std::fputs(kind, stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
-}
+// The error that ended the scan, kept for the scan to report with what it was reading.
+thread_local char scanError[256];
 
 [[noreturn]] void onPciError(char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    report("", format, args);
+    std::vsnprintf(scanError, sizeof scanError, format, args);
     va_end(args);
     std::longjmp(*scanEscape, 1);
 }
@@ -47,7 +42,9 @@ void onPciWarning(char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    report("warning: ", format, args);
+    std::fputs("KELDRV: warning: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
     va_end(args);
 }
 
@@ -75,9 +72,10 @@ private:
     int error_;
 };
 
-void refuseDump(const std::string& dumpFile, const char* why)
+// Every refused dump is told the same way: the file, why, and that it lists no card.
+void refuseDump(const std::string& dumpFile, const std::string& why)
 {
-    std::fprintf(stderr, "KELDRV: the bus dump %s %s; no cards read from it\n", dumpFile.c_str(), why);
+    std::fprintf(stderr, "KELDRV: the bus dump %s %s; no cards read from it\n", dumpFile.c_str(), why.c_str());
 }
 
 // Only a regular file of at most kLargestDump bytes is a dump. It is opened without blocking, so that a
@@ -86,7 +84,7 @@ void refuseDump(const std::string& dumpFile, const char* why)
 std::optional<std::string> checkedDumpName(const std::string& dumpFile, const OpenFile& file)
 {
     if (file.fd() < 0) {
-        refuseDump(dumpFile, (std::string("cannot be opened: ") + std::strerror(file.error())).c_str());
+        refuseDump(dumpFile, std::string("cannot be opened: ") + std::strerror(file.error()));
         return std::nullopt;
     }
     struct stat status {};
@@ -96,6 +94,11 @@ std::optional<std::string> checkedDumpName(const std::string& dumpFile, const Op
     }
     if (status.st_size > kLargestDump) {
         refuseDump(dumpFile, "is larger than 4 MiB");
+        return std::nullopt;
+    }
+    // Even a bus without the family has its host bridge, so an empty dump is one that was never written.
+    if (status.st_size == 0) {
+        refuseDump(dumpFile, "is empty");
         return std::nullopt;
     }
     const std::string byDescriptor = "/proc/self/fd/" + std::to_string(file.fd());
@@ -149,24 +152,69 @@ PciCard cardFrom(const pci_dev* device, int knownFields)
     return card;
 }
 
+// "lspci -x" shows at least the standard header of each device; a dump cut short holds less of one.
+constexpr int kHeaderBytes = 64;
+
+bool holdsWholeHeader(pci_dev* device)
+{
+    unsigned char header[kHeaderBytes];
+    return pci_read_block(device, 0, header, kHeaderBytes) != 0;
+}
+
+// What a scan came to: whether libpci read the bus, and the first device whose dumped record is cut short.
+// Plain data, so that onPciError may jump past it.
+struct ScanOutcome {
+    bool read = false;
+    const pci_dev* cutShort = nullptr;
+};
+
 // Holds no object with a destructor of its own, so that onPciError may jump out of it; the cards it
 // collects live in the caller.
-bool collectFamilyCards(pci_access* access, std::vector<PciCard>* cards)
+ScanOutcome collectFamilyCards(pci_access* access, std::vector<PciCard>* cards)
 {
+    ScanOutcome outcome;
     std::jmp_buf escape;
     scanEscape = &escape;
     if (setjmp(escape) != 0) {
         scanEscape = nullptr;
-        return false;
+        return outcome;
     }
     pci_init(access);
     pci_scan_bus(access);
     for (pci_dev* device = access->devices; device != nullptr; device = device->next) {
+        if (access->method == PCI_ACCESS_DUMP && !outcome.cutShort && !holdsWholeHeader(device))
+            outcome.cutShort = device;
         const int known = pci_fill_info(device, PCI_FILL_IDENT | PCI_FILL_BASES | PCI_FILL_SIZES | PCI_FILL_IO_FLAGS);
         if (isFamilyDevice(device)) cards->push_back(cardFrom(device, known));
     }
     scanEscape = nullptr;
-    return true;
+    outcome.read = true;
+    return outcome;
+}
+
+std::string locationOf(const pci_dev* device)
+{
+    char location[32];
+    std::snprintf(location, sizeof location, "%04x:%02x:%02x.%x", device->domain, device->bus, device->dev,
+                  device->func);
+    return location;
+}
+
+// Why the scan's result cannot stand, or nothing when it can. libpci words its dump errors "dump: ...".
+std::optional<std::string> dumpProblem(const ScanOutcome& outcome, const pci_access* access)
+{
+    if (!outcome.read) {
+        const char* error = scanError;
+        if (std::strncmp(error, "dump: ", 6) == 0) error += 6;
+        std::string why = error;
+        if (!why.empty()) why.front() = char(std::tolower(static_cast<unsigned char>(why.front())));
+        return "cannot be read: " + why;
+    }
+    if (!access->devices) return "holds no device record (it is not an \"lspci -x\" dump)";
+    if (outcome.cutShort)
+        return "cuts the record of device " + locationOf(outcome.cutShort) + " short of its "
+               + std::to_string(kHeaderBytes) + "-byte header";
+    return std::nullopt;
 }
 
 } // namespace
@@ -189,7 +237,16 @@ std::vector<PciCard> scanFamilyCards(const std::string& dumpFile)
     access->debug = onPciDebug;
     access->method = unsigned(*method);
     if (dumpName) pci_set_param(access, const_cast<char*>("dump.name"), const_cast<char*>(dumpName->c_str()));
-    if (!collectFamilyCards(access, &cards)) cards.clear();
+    const ScanOutcome outcome = collectFamilyCards(access, &cards);
+    if (dumpName) {
+        if (const std::optional<std::string> problem = dumpProblem(outcome, access)) {
+            refuseDump(dumpFile, *problem);
+            cards.clear();
+        }
+    } else if (!outcome.read) {
+        std::fprintf(stderr, "KELDRV: %s; no cards\n", scanError);
+        cards.clear();
+    }
     pci_cleanup(access);
     std::sort(cards.begin(), cards.end(), comesBefore);
     return cards;

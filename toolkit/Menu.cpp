@@ -80,7 +80,13 @@ void MenuItem::setCaption(const QString& caption)
 
 QKeySequence MenuItem::ShortCut() const { return action_->shortcut(); }
 
-void MenuItem::setShortCut(const QKeySequence& keys) { action_->setShortcut(keys); }
+void MenuItem::setShortCut(const QKeySequence& keys)
+{
+    action_->setShortcut(keys);
+    // A menu's keys belong to the whole program: they work from its popups and other windows too, which have no
+    // menu of their own; Qt still holds them back while a modal dialog is up.
+    action_->setShortcutContext(Qt::ApplicationShortcut);
+}
 
 void MenuItem::setChecked(bool checked)
 {

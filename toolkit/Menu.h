@@ -52,7 +52,7 @@ public:
     void setCaption(const QString& caption);
     bool checked() const { return checked_; }
     void setChecked(bool checked);
-    // A key that chooses the entry while its window is active; the menu shows it beside the caption.
+    // A key that chooses the entry from any window of the program; the menu shows it beside the caption.
     QKeySequence ShortCut() const;
     void setShortCut(const QKeySequence& keys);
 

@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
 # commandline_test.sh <program> <fixture folder>: the program's command line on a machine without a display.
-# Each case runs the program with no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM and checks its exit code,
-# its standard output and its standard error; a program that hangs or opens a window runs into the deadline.
+# Each case runs the program with no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM (unless the case names one that
+# cannot be reached) and checks its exit code, its standard output and its standard error; a program that hangs
+# or opens a window runs into the deadline.
 set -u
 program=$1 fixtures=$2
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+server_pid=""
+trap '[ -n "$server_pid" ] && kill "$server_pid"; rm -rf "$scratch"' EXIT
 mkfifo "$scratch/fifo.dump"
 failures=0
+
+# Set around a run_case: variables for the program's environment (case_env), and where its standard output
+# goes instead of being captured (stdout_to: a file, or "closed").
+case_env=()
+stdout_to=""
+
+run_program() {
+    case "$stdout_to" in
+    "") "$@" ;;
+    closed) "$@" >&- ;;
+    *) "$@" >"$stdout_to" ;;
+    esac
+}
 
 # run_case <name> <dump or -> <expected exit code> <expected stdout> <stderr pattern or -> <args...>
 run_case() {
@@ -16,7 +31,7 @@ run_case() {
     local out err code
     local -a dump_env=(-u KELDRV_PCI_DUMP)
     [ "$dump" != - ] && dump_env=("KELDRV_PCI_DUMP=$dump")
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${dump_env[@]}" \
+    out=$(run_program env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${dump_env[@]}" "${case_env[@]}" \
           timeout 30 "$program" "$@" 2>"$scratch/stderr")
     code=$?
     err=$(cat "$scratch/stderr")
@@ -49,9 +64,54 @@ run_case "--list-cards prints each card as the installed-cards window does" "$fi
 run_case "--list-cards on a bus without the family" "$fixtures/empty.dump" 0 "No Card Found" - --list-cards
 run_case "--list-cards with a FIFO as the dump" "$scratch/fifo.dump" 0 "No Card Found" \
     "^KELDRV: .*is not a regular file" --list-cards
+run_case "--list-cards with an empty file as the dump" "$fixtures/zero_bytes.dump" 0 "No Card Found" \
+    "^KELDRV: the bus dump .*zero_bytes.dump is empty; no cards read from it$" --list-cards
 run_case "an unknown option" - 2 "" "^Settings: unknown option '--frobnicate'.*--help" --frobnicate
 run_case "more than one option" - 2 "" "^Settings: .*--help" --version --help
 run_case "no option and no display" - 1 "" "^Settings: no display.*--list-cards"
+
+# Output that cannot be written is an error, not a silent success.
+stdout_to=/dev/full
+run_case "--help on a full disk" - 1 "" "^Settings: write error: No space left on device$" --help
+run_case "--version on a full disk" - 1 "" "^Settings: write error: No space left on device$" --version
+run_case "--list-cards on a full disk" "$fixtures/two_cards.dump" 1 "" \
+    "^Settings: write error: No space left on device$" --list-cards
+stdout_to=closed
+run_case "--list-cards with standard output closed" "$fixtures/two_cards.dump" 1 "" \
+    "^Settings: write error: Bad file descriptor$" --list-cards
+stdout_to=""
+
+# A display that is named but does not answer: the same one line as without one, not Qt's abort.
+free_display=""
+for number in $(seq 700 799); do
+    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then free_display=$number; break; fi
+done
+case_env=("DISPLAY=:$free_display")
+run_case "a display without an X server" - 1 "" "^Settings: no display.*':$free_display'.*--list-cards"
+# A compositor that is gone leaves its socket behind.
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$scratch/wayland-gone"
+case_env=("WAYLAND_DISPLAY=$scratch/wayland-gone")
+run_case "a Wayland display whose compositor is gone, no X display" - 1 "" \
+    "^Settings: no display.*wayland-gone.*Connection refused.*--list-cards"
+# An X server that refuses this user, as for sudo without the user's cookie.
+xauth -q -f "$scratch/server.auth" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
+: >"$scratch/client.auth"
+: >"$scratch/display"
+Xvfb -displayfd 3 -auth "$scratch/server.auth" -nolisten tcp -screen 0 640x480x24 3>"$scratch/display" \
+    >/dev/null 2>&1 &
+server_pid=$!
+for _ in $(seq 200); do grep -q '[0-9]' "$scratch/display" && break; sleep 0.05; done
+refusing=$(tr -dc '0-9' <"$scratch/display")
+if [ -n "$refusing" ]; then
+    case_env=("DISPLAY=:$refusing" "XAUTHORITY=$scratch/client.auth")
+    run_case "an X server that refuses this user" - 1 "" "^Settings: no display.*':$refusing' refuses.*--list-cards"
+else
+    echo "FAIL: no X server started for the refusing-display case" >&2
+    failures=$((failures + 1))
+fi
+kill "$server_pid"
+server_pid=""
+case_env=()
 
 [ "$failures" = 0 ] && echo "all command-line cases pass"
 exit "$failures"

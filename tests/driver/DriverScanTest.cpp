@@ -92,28 +92,45 @@ TEST(KeldrvDriver, QueryBARBaseReportsEachWindowWithoutFlagBits)
     EXPECT_EQ(base, untouched);
 }
 
-TEST(KeldrvDriver, EmptyBusHasNoCards)
+TEST(KeldrvDriver, BusWithoutTheFamilyHasNoCardsAndNothingToSay)
 {
     useDump("empty.dump");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(GetNumCards(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     expectNoCard(0);
 }
 
-TEST(KeldrvDriver, UnreadableDumpGivesNoCardsAndSaysSo)
+TEST(KeldrvDriver, RefusedDumpGivesNoCardsAndSaysWhichFileAndWhy)
 {
-    const std::vector<std::string> unreadable = {fixturePath("no_such.dump"), FIXTURE_DIR,
-                                                 fixturePath("malformed.dump")};
-    for (const std::string& path : unreadable) {
-        SCOPED_TRACE(path);
+    struct RefusedDump {
+        std::string path;
+        const char* why;
+    };
+    const RefusedDump refused[] = {
+        {fixturePath("no_such.dump"), "cannot be opened: No such file or directory"},
+        {FIXTURE_DIR, "is not a regular file"},
+        {fixturePath("zero_bytes.dump"), "is empty"},
+        {fixturePath("malformed.dump"), "cannot be read: malformed line"},
+        {fixturePath("unterminated.dump"), "cannot be read: line too long or unterminated"},
+        {fixturePath("not_a_dump.dump"), "holds no device record"},
+        {fixturePath("cut_short.dump"), "cuts the record of device 0000:03:00.0 short of its 64-byte header"},
+    };
+    for (const RefusedDump& dump : refused) {
+        SCOPED_TRACE(dump.path);
         // A readable dump first, so that a scan which keeps stale cards shows.
         useDump("two_cards.dump");
         ASSERT_EQ(GetNumCards(), 2);
-        useDumpFile(path);
+        useDumpFile(dump.path);
         testing::internal::CaptureStderr();
         const std::int32_t count = GetNumCards();
         const std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_EQ(count, 0);
-        EXPECT_EQ(messages.rfind("KELDRV: ", 0), 0u) << messages;
+        const std::string opening = "KELDRV: the bus dump " + dump.path + " " + dump.why;
+        EXPECT_EQ(messages.rfind(opening, 0), 0u) << messages;
+        const std::string closing = "; no cards read from it\n";
+        EXPECT_TRUE(messages.ends_with(closing)) << messages;
+        EXPECT_EQ(messages.find('\n'), messages.size() - 1) << "not one line: " << messages;
         expectNoCard(0);
     }
 }

@@ -199,6 +199,59 @@ TEST(BoardHighlight, RadioPanelSetterRefusesAPanelOfAnotherGroup)
     }
 }
 
+// A class of its own drawn from the circle, as another program's layout might add.
+class MarkedHighlight : public TBoardHighlight {
+public:
+    using TBoardHighlight::TBoardHighlight;
+};
+
+// Beside a circle of the board, each candidate is of its group only with the same title, exactly as written,
+// the same kind, and the circle's own class; entering the circle lights its group and nothing else.
+TEST(BoardHighlight, AGroupIsTheExactClassWithTheSameTitleAndKind)
+{
+    struct Candidate {
+        const char* title;
+        THighlightType kind;
+        bool derived;
+        bool member;
+    };
+    const Candidate candidates[] = {
+        {"&Buffer Enable", htSettings, false, true},
+        {"&buffer enable", htSettings, false, false},
+        {"&Buffer Enable", htOptions, false, false},
+        {"&Buffer Enable", htSettings, true, false},
+    };
+    Board fixture;
+    TBoardHighlight* first = fixture.addCircle("&Buffer Enable", htSettings, {10, 10, 17, 25});
+    std::vector<TBoardHighlight*> expectedGroup{first};
+    int left = 60;
+    for (const Candidate& c : candidates) {
+        TBoardHighlight* circle = nullptr;
+        if (c.derived) {
+            circle = new MarkedHighlight(nullptr, fixture.board);
+            circle->setGeometry(left, 10, 17, 25);
+            circle->setHighlightType(c.kind);
+            circle->setTitle(c.title);
+            fixture.circles.push_back(circle);
+        } else {
+            circle = fixture.addCircle(c.title, c.kind, {left, 10, 17, 25});
+        }
+        if (c.member) expectedGroup.push_back(circle);
+        left += 50;
+    }
+    EXPECT_EQ(expectedGroup, first->group());
+
+    fixture.show();
+    moveCursor(centreOf(first));
+    for (std::size_t i = 0; i < std::size(candidates); ++i) {
+        const Candidate& c = candidates[i];
+        EXPECT_EQ(c.member, fixture.circles[i + 1]->Lit())
+            << c.title << " kind " << c.kind << (c.derived ? ", derived class" : "");
+    }
+    // Off the board again, so that the tests after this one find no circle under the cursor.
+    moveCursor(screenRect().bottomRight() - QPoint(2, 2));
+}
+
 // Design mode: a refusal is reported, and a new panel offers to synchronise the rest of the group.
 TEST(BoardHighlight, RadioPanelSetterAsksInDesignMode)
 {

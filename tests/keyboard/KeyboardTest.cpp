@@ -6,6 +6,7 @@
 #include "SetupCtrls/SetupForms.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "template/MainForm.h"
+#include "tests/highlight/HighlightFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/StdCtrls.h"
 
@@ -135,6 +136,38 @@ TEST_F(BoardKeyboard, ArrowsMoveTheFocusToTheNearestCircleThatWay)
         auto* now = dynamic_cast<TBoardHighlight*>(QApplication::focusWidget());
         EXPECT_EQ(c.to, now ? now->name().toStdString() : std::string("(not a circle)"))
             << "from " << c.from << ", key " << QKeySequence(c.key).toString().toStdString();
+    }
+}
+
+// A made-up board where the nearest circle that way is not the one least far along the arrow: from the middle
+// circle, one lies 50 px straight toward each arrow, and two lie 40 px along and 40 px across, 57 px away.
+struct StraightLineCase {
+    Qt::Key key;
+    QPoint nearest; // the top-left of the circle the arrow goes to
+};
+
+const QPoint kMiddle{120, 80};
+const QPoint kDiagonals[] = {{160, 120}, {80, 40}};
+const StraightLineCase kStraightLineCases[] = {
+    {Qt::Key_Right, {170, 80}},
+    {Qt::Key_Down, {120, 130}},
+    {Qt::Key_Left, {70, 80}},
+    {Qt::Key_Up, {120, 30}},
+};
+
+TEST(BoardArrows, GoToTheNearestCircleInAStraightLineNotTheLeastFarAlong)
+{
+    tests::highlight::Board fixture;
+    fixture.board->setGeometry(20, 20, 300, 200);
+    TBoardHighlight* middle = fixture.addCircle("&Middle", htSettings, {kMiddle, QSize(17, 25)});
+    for (const QPoint& diagonal : kDiagonals) fixture.addCircle("&Diagonal", htSettings, {diagonal, QSize(17, 25)});
+    for (const StraightLineCase& c : kStraightLineCases)
+        fixture.addCircle("&Straight", htSettings, {c.nearest, QSize(17, 25)});
+    fixture.show();
+    for (const StraightLineCase& c : kStraightLineCases) {
+        const TBoardHighlight* next = middle->NeighbourToward(c.key);
+        ASSERT_NE(nullptr, next) << QKeySequence(c.key).toString().toStdString();
+        EXPECT_EQ(c.nearest, next->geometry().topLeft()) << QKeySequence(c.key).toString().toStdString();
     }
 }
 

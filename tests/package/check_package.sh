@@ -1,10 +1,10 @@
-#!/bin/sh
-# check_package.sh <cmake> <source dir> <scratch folder>: builds the Debian package as a distribution would
-# (the compiler and linker flags of dpkg-buildflags, no tests, only what the package carries) and holds it to
-# Debian's tools: lintian --pedantic without an error or a warning, the AppStream metadata valid without a
-# note, the manual pages and documentation in place, and no RUNPATH entry relative to the current directory.
+#!/usr/bin/env bash
+# check_package.sh <source dir> <scratch folder>: builds the Debian package with the project's own packaging
+# script, as the README tells users to, and holds it to Debian's tools: lintian --pedantic without an error or a
+# warning, the AppStream metadata valid without a note, the manual pages and documentation in place, the
+# hardening of dpkg-buildflags in every ELF file, and no RUNPATH entry relative to the current directory.
 set -u
-cmake=$1 source=$2 scratch=$3
+source=$1 scratch=$2
 build=$scratch/build
 failures=0
 fail() {
@@ -12,18 +12,11 @@ fail() {
     failures=$((failures + 1))
 }
 
-# A unity build keeps the cold compile short; the program is the same.
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
 rm -rf "$scratch"
-"$cmake" -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null ||
-    { echo "FAIL: configure" >&2; exit 1; }
-"$cmake" --build "$build" --target Settings KELDRV settings_man_page settings_changelog >/dev/null ||
-    { echo "FAIL: build" >&2; exit 1; }
-(cd "$build" && cpack -G DEB >/dev/null) || { echo "FAIL: cpack" >&2; exit 1; }
-deb=$(ls "$build"/mz-settings_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || { echo "FAIL: no mz-settings_*.deb in $build" >&2; exit 1; }
+mkdir -p "$scratch"
+deb=$(bash "$source/scripts/package.sh" "$build" 2>"$scratch/package.log") ||
+    { cat "$scratch/package.log" >&2; echo "FAIL: scripts/package.sh" >&2; exit 1; }
+[ -f "$deb" ] || { echo "FAIL: scripts/package.sh names no package: [$deb]" >&2; exit 1; }
 
 # lintian's own exit code covers what it was asked to fail on; the report is shown either way.
 lintian --pedantic --display-info --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
@@ -40,6 +33,16 @@ control=$scratch/control
 dpkg-deb -e "$deb" "$control" || fail "dpkg-deb cannot read the control files"
 for script in postinst postrm preinst prerm triggers; do
     [ -e "$control/$script" ] && grep -q ldconfig "$control/$script" && fail "$script calls ldconfig"
+done
+# The flags of dpkg-buildflags leave their marks: relocations bound at start (bind-now), the checking variants
+# of the C library's string and print functions (fortify), and the stack protector's failure call.
+for elf in "$contents"/usr/bin/Settings "$contents"/usr/lib/*/mz-settings/libKELDRV.so; do
+    name=${elf#"$contents"}
+    dynamic=$(readelf -d -W "$elf")
+    symbols=$(readelf --dyn-syms -W "$elf")
+    grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "$name is not linked with bind-now"
+    grep -Eq ' __[a-z_]+_chk(@|$)' <<<"$symbols" || fail "$name calls no fortified function"
+    grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$name has no stack protector"
 done
 sh "$source/tests/install/check_runpaths.sh" "$contents" || fail "a packaged ELF file has a RUNPATH relative to the current directory"
 
