@@ -121,6 +121,7 @@ private:
     void buildTechForm();
     bool buildInstalledCards();
     void placeBelowHeader(tk::Form* form);
+    static void keepFittedSizeWhileSettling(tk::Form* form);
     void insertDisplayPciEntry();
     bool searchCards();
     void runCalibrationPass();

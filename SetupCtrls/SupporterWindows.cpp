@@ -202,6 +202,18 @@ void TSetupSupporter::placeBelowHeader(tk::Form* form)
     QObject::connect(form, &tk::Form::frameChanged, form, follow);
 }
 
+void TSetupSupporter::keepFittedSizeWhileSettling(tk::Form* form)
+{
+    // Fitted right after it was shown, the window can get its first size back from the window
+    // manager that frames it (whether it does depends on timing): while it settles it keeps the
+    // size it was fitted to. After that the size is the user's.
+    const QSize fitted(form->clientWidth(), form->clientHeight());
+    QObject::connect(form, &tk::Form::outerGeometryChanged, form, [form, fitted, settling = QDeadlineTimer(kSettleMs)] {
+        if (!settling.hasExpired() && QSize(form->clientWidth(), form->clientHeight()) != fitted)
+            form->setClientSize(fitted.width(), fitted.height());
+    });
+}
+
 bool TSetupSupporter::buildInstalledCards()
 {
     if (!OnGetCardString) return true;
@@ -221,6 +233,7 @@ bool TSetupSupporter::buildInstalledCards()
     form->PCIMemo->setFont(fontOf("Tahoma", 10, true));
     form->PCIMemo->setAccessibleName("Cards found");
     tk::setAnchors(form->CloseButton, tk::Anchor::Bottom);
+    keepFittedSizeWhileSettling(form);
     return searchCards();
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Popup placement on a scaled screen: the built program on an X server of its own under openbox,
+# Popup placement and the fitted installed-cards window on a scaled screen: the built program on an X server of its own under openbox,
 # whose frames are drawn in device pixels and not scaled. Each popup's frame must stand where the
 # placement rule puts it, in the program's own pixels times the scale, and a popup the screen fit
 # moves must touch the screen's edge.
@@ -70,8 +70,12 @@ scale_screen "$1"
 start_openbox
 launch_program
 main_id=$(window_id "$MAIN_TITLE") || fail "no window \"$MAIN_TITLE\""
-window_id "$CARDS_TITLE" >/dev/null || fail "the installed-cards window did not open"
+cards_id=$(window_id "$CARDS_TITLE") || fail "the installed-cards window did not open"
 window_id "$HELP_TITLE" >/dev/null || fail "the help window did not open"
+# The installed-cards window keeps the size it was fitted to (a 313 x 130 client area), scaled.
+read -r fitted_w fitted_h <<<"$(awk -v s="$scale" 'BEGIN { print int(313 * s + 0.5), int(130 * s + 0.5) }')"
+fitted_cards() { read -r _ _ w h <<<"$(client_rect "$cards_id")"; near "$w" "$fitted_w" && near "$h" "$fitted_h"; }
+wait_until 3000 fitted_cards || fail "the installed-cards window is $(client_rect "$cards_id" | cut -d' ' -f3,4), not fitted to $fitted_w $fitted_h"
 "$XWIN" close "$HELP_TITLE"
 "$XWIN" close "$CARDS_TITLE"
 "$XWIN" gone "$HELP_TITLE" 5000 && "$XWIN" gone "$CARDS_TITLE" 5000 || fail "the start windows did not close"
