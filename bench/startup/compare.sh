@@ -38,7 +38,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 figure() { awk -v who="$1" -v what="$2" '$1 == who && $2 == what { print $3 }' "$results" | median; }
 
 printf '%-22s %12s %12s %8s\n' "median of $runs runs" Settings bare ratio
-for what in first_paint_ms peak_rss_kib; do
+for what in main_ms application_ms window_built_ms shown_ms first_paint_ms peak_rss_kib; do
   ours=$(figure settings "$what"); bare=$(figure bare "$what")
   printf '%-22s %12s %12s %8s\n' "$what" "$ours" "$bare" "$(awk -v a="$ours" -v b="$bare" 'BEGIN { printf "%.2f", a / b }')"
 done
