@@ -3,10 +3,11 @@
 
 #include "toolkit/JpegErrors.h"
 
+#include <QSysInfo>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace tk {
 namespace {
@@ -25,7 +26,6 @@ QImage decodeJpeg(const QByteArray& data)
     jpeg_decompress_struct cinfo{};
     JpegErrors errors{};
     QImage image;
-    std::vector<JSAMPLE> row;
 
     // A warning means damaged data (a truncated file among them): treat it as an error
     // rather than show a picture padded with grey.
@@ -43,7 +43,9 @@ QImage decodeJpeg(const QByteArray& data)
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
+    // libjpeg writes each pixel straight into the image's rows, in the byte order of a
+    // 32-bit RGB pixel on this machine, its fourth byte set to 0xFF as the format wants.
+    cinfo.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     if (std::uint64_t(cinfo.image_width) * cinfo.image_height > kMostPixels) {
         std::snprintf(errors.message, sizeof errors.message, "the image is too large (%u x %u pixels)",
                       unsigned(cinfo.image_width), unsigned(cinfo.image_height));
@@ -56,13 +58,9 @@ QImage decodeJpeg(const QByteArray& data)
         std::snprintf(errors.message, sizeof errors.message, "the image is too large");
         std::longjmp(errors.jump, 1);
     }
-    row.resize(std::size_t(cinfo.output_width) * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[] = {row.data()};
-        const int y = int(cinfo.output_scanline);
+        JSAMPROW rows[] = {image.scanLine(int(cinfo.output_scanline))};
         jpeg_read_scanlines(&cinfo, rows, 1);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (JDIMENSION x = 0; x < cinfo.output_width; ++x) out[x] = qRgb(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -72,17 +70,22 @@ QImage decodeJpeg(const QByteArray& data)
 void Picture::assign(const Picture& other)
 {
     image_ = other.image_;
+    size_ = other.size_;
+    jpeg_ = other.jpeg_;
     transparent_ = other.transparent_;
     highDensityJpeg_ = other.highDensityJpeg_;
     highDensityRatio_ = other.highDensityRatio_;
     highDensityImage_ = other.highDensityImage_;
     highDensityTried_ = other.highDensityTried_;
+    highDensityUsable_ = other.highDensityUsable_;
     changed();
 }
 
 void Picture::setImage(const QImage& image)
 {
     image_ = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    size_ = image_.size();
+    jpeg_.clear();
     dropHighDensity();
     changed();
 }
@@ -90,6 +93,8 @@ void Picture::setImage(const QImage& image)
 void Picture::loadJpeg(const QByteArray& data)
 {
     image_ = decodeJpeg(data);
+    size_ = image_.size();
+    jpeg_ = data;
     dropHighDensity();
     changed();
 }
@@ -109,25 +114,49 @@ void Picture::dropHighDensity()
     highDensityRatio_ = 1;
     highDensityImage_ = QImage();
     highDensityTried_ = false;
+    highDensityUsable_ = false;
+}
+
+const QImage& Picture::image() const
+{
+    if (image_.isNull() && !jpeg_.isEmpty()) {
+        try {
+            image_ = decodeJpeg(jpeg_);
+        } catch (const PictureError&) {
+            // Data that decoded once decodes again; should memory run out, the picture shows empty.
+            image_ = QImage();
+        }
+    }
+    return image_;
 }
 
 const QImage& Picture::imageForRatio(qreal deviceRatio) const
 {
-    if (deviceRatio <= 1.0 || highDensityJpeg_.isEmpty()) return image_;
-    if (!highDensityTried_) {
+    if (deviceRatio <= 1.0 || highDensityJpeg_.isEmpty()) return image();
+    if (!highDensityTried_ || (highDensityUsable_ && highDensityImage_.isNull())) {
         highDensityTried_ = true;
         try {
             highDensityImage_ = decodeJpeg(highDensityJpeg_);
+            highDensityUsable_ = true;
         } catch (const PictureError&) {
             // The ordinary picture still shows, only softer; nothing for the user to act on.
             highDensityImage_ = QImage();
+            highDensityUsable_ = false;
         }
     }
-    return highDensityImage_.isNull() ? image_ : highDensityImage_;
+    return highDensityImage_.isNull() ? image() : highDensityImage_;
+}
+
+void Picture::releasePixels() const
+{
+    if (!jpeg_.isEmpty()) image_ = QImage();
+    // The denser picture always comes from JPEG data.
+    highDensityImage_ = QImage();
 }
 
 void Picture::changed()
 {
+    ++generation_;
     if (OnChange) OnChange();
 }
 

@@ -33,10 +33,11 @@ public:
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
-    bool isEmpty() const { return image_.isNull(); }
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
-    const QImage& image() const { return image_; }
+    bool isEmpty() const { return size_.isEmpty(); }
+    int width() const { return size_.width(); }
+    int height() const { return size_.height(); }
+    // The pixels, decoded again from the picture's JPEG data if they were released.
+    const QImage& image() const;
 
     bool Transparent() const { return transparent_; }
     void setTransparent(bool on) { transparent_ = on; }
@@ -60,18 +61,34 @@ public:
     // version when there is one that decodes; otherwise image().
     const QImage& imageForRatio(qreal deviceRatio) const;
 
+    // Lets the decoded pixels go where the picture can decode them again from its JPEG data
+    // (a picture set from an image keeps them): for a holder that draws only its own scaled
+    // copy. What the picture shows does not change; the next image() decodes anew.
+    void releasePixels() const;
+    // Whether the decoded pixels are held now (not released).
+    bool holdsPixels() const { return !image_.isNull(); }
+    // Counts the picture's changes, so that a copy made from it can tell when it is out of date
+    // (image() of a released picture is a new image with the same pixels).
+    quint64 generation() const { return generation_; }
+
     std::function<void()> OnChange;
 
 private:
     void changed();
     void dropHighDensity();
 
-    QImage image_;
+    mutable QImage image_;
+    QSize size_{0, 0};
+    // What image_ was decoded from, empty for a picture set from an image.
+    QByteArray jpeg_;
+    quint64 generation_ = 0;
     bool transparent_ = false;
     QByteArray highDensityJpeg_;
     int highDensityRatio_ = 1;
     mutable QImage highDensityImage_;
     mutable bool highDensityTried_ = false;
+    // Whether the high-density data decoded when tried, so that released pixels come back.
+    mutable bool highDensityUsable_ = false;
 };
 
 } // namespace tk
