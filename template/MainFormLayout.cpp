@@ -139,6 +139,7 @@ void TMainForm::loadLayout()
     tk::Picture photo;
     photo.loadJpeg(boardPhotoJpeg());
     photo.setHighDensityJpeg(boardPhoto2xJpeg(), kBoardPhoto2xRatio);
+    photo.addHighDensityJpeg(boardPhoto3xJpeg(), kBoardPhoto3xRatio);
     BoardImage1->setPicture(photo);
 
     BufferHighlight = circle(this, BoardImage1, "BufferHighlight", 119, 5, "&Buffer Enable");

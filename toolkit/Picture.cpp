@@ -5,6 +5,7 @@
 
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -73,11 +74,7 @@ void Picture::assign(const Picture& other)
     size_ = other.size_;
     jpeg_ = other.jpeg_;
     transparent_ = other.transparent_;
-    highDensityJpeg_ = other.highDensityJpeg_;
-    highDensityRatio_ = other.highDensityRatio_;
-    highDensityImage_ = other.highDensityImage_;
-    highDensityTried_ = other.highDensityTried_;
-    highDensityUsable_ = other.highDensityUsable_;
+    dense_ = other.dense_;
     changed();
 }
 
@@ -102,19 +99,35 @@ void Picture::loadJpeg(const QByteArray& data)
 void Picture::setHighDensityJpeg(const QByteArray& data, int ratio)
 {
     dropHighDensity();
+    addHighDensityJpeg(data, ratio);
+}
+
+void Picture::addHighDensityJpeg(const QByteArray& data, int ratio)
+{
     if (ratio < 2 || data.isEmpty()) return;
-    highDensityJpeg_ = data;
-    highDensityRatio_ = ratio;
+    std::erase_if(dense_, [ratio](const Dense& version) { return version.ratio == ratio; });
+    const auto denser =
+        std::find_if(dense_.begin(), dense_.end(), [ratio](const Dense& version) { return version.ratio > ratio; });
+    Dense version;
+    version.jpeg = data;
+    version.ratio = ratio;
+    dense_.insert(denser, version);
     changed();
 }
 
-void Picture::dropHighDensity()
+void Picture::dropHighDensity() { dense_.clear(); }
+
+bool Picture::highDensityDecoded() const
 {
-    highDensityJpeg_.clear();
-    highDensityRatio_ = 1;
-    highDensityImage_ = QImage();
-    highDensityTried_ = false;
-    highDensityUsable_ = false;
+    return std::any_of(dense_.begin(), dense_.end(), [](const Dense& version) { return version.tried; });
+}
+
+int Picture::ratioForScreen(qreal deviceRatio) const
+{
+    if (deviceRatio <= 1.0 || dense_.empty()) return 1;
+    for (const Dense& version : dense_)
+        if (version.ratio >= deviceRatio) return version.ratio;
+    return dense_.back().ratio;
 }
 
 const QImage& Picture::image() const
@@ -132,26 +145,29 @@ const QImage& Picture::image() const
 
 const QImage& Picture::imageForRatio(qreal deviceRatio) const
 {
-    if (deviceRatio <= 1.0 || highDensityJpeg_.isEmpty()) return image();
-    if (!highDensityTried_ || (highDensityUsable_ && highDensityImage_.isNull())) {
-        highDensityTried_ = true;
+    const int ratio = ratioForScreen(deviceRatio);
+    const auto version =
+        std::find_if(dense_.begin(), dense_.end(), [ratio](const Dense& dense) { return dense.ratio == ratio; });
+    if (version == dense_.end()) return image();
+    if (!version->tried || (version->usable && version->image.isNull())) {
+        version->tried = true;
         try {
-            highDensityImage_ = decodeJpeg(highDensityJpeg_);
-            highDensityUsable_ = true;
+            version->image = decodeJpeg(version->jpeg);
+            version->usable = true;
         } catch (const PictureError&) {
             // The ordinary picture still shows, only softer; nothing for the user to act on.
-            highDensityImage_ = QImage();
-            highDensityUsable_ = false;
+            version->image = QImage();
+            version->usable = false;
         }
     }
-    return highDensityImage_.isNull() ? image() : highDensityImage_;
+    return version->image.isNull() ? image() : version->image;
 }
 
 void Picture::releasePixels() const
 {
     if (!jpeg_.isEmpty()) image_ = QImage();
-    // The denser picture always comes from JPEG data.
-    highDensityImage_ = QImage();
+    // The denser versions always come from JPEG data.
+    for (const Dense& version : dense_) version.image = QImage();
 }
 
 void Picture::changed()

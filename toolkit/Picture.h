@@ -8,6 +8,7 @@
 #include <QtMath>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace tk {
 
@@ -51,14 +52,21 @@ public:
 
     // The same picture drawn `ratio` times as wide and as high, for screens with more than one
     // device pixel per logical pixel. It is kept as JPEG data and decoded only when first drawn,
-    // so that screens without the density never pay for it.
+    // so that screens without the density never pay for it. Set replaces the versions there
+    // were, add puts one beside them (in place of one of the same ratio).
     void setHighDensityJpeg(const QByteArray& data, int ratio);
-    bool hasHighDensity() const { return !highDensityJpeg_.isEmpty(); }
-    int highDensityRatio() const { return highDensityRatio_; }
-    // Whether the high-density version has been decoded (or tried) yet.
-    bool highDensityDecoded() const { return highDensityTried_; }
-    // What to draw on a screen of the given device pixel ratio: above 1, the high-density
-    // version when there is one that decodes; otherwise image().
+    void addHighDensityJpeg(const QByteArray& data, int ratio);
+    bool hasHighDensity() const { return !dense_.empty(); }
+    // The densest version's ratio, 1 without one.
+    int highDensityRatio() const { return dense_.empty() ? 1 : dense_.back().ratio; }
+    // Whether a high-density version has been decoded (or tried) yet.
+    bool highDensityDecoded() const;
+    // The ratio of the version drawn on a screen of the given device pixel ratio: the least
+    // dense that has at least the screen's density (scaled down, it stays sharp), else the
+    // densest; 1 for the picture itself.
+    int ratioForScreen(qreal deviceRatio) const;
+    // What to draw on a screen of the given device pixel ratio: above 1, the version
+    // ratioForScreen() chooses when it decodes; otherwise image().
     const QImage& imageForRatio(qreal deviceRatio) const;
 
     // Lets the decoded pixels go where the picture can decode them again from its JPEG data
@@ -83,12 +91,15 @@ private:
     QByteArray jpeg_;
     quint64 generation_ = 0;
     bool transparent_ = false;
-    QByteArray highDensityJpeg_;
-    int highDensityRatio_ = 1;
-    mutable QImage highDensityImage_;
-    mutable bool highDensityTried_ = false;
-    // Whether the high-density data decoded when tried, so that released pixels come back.
-    mutable bool highDensityUsable_ = false;
+    struct Dense {
+        QByteArray jpeg;
+        int ratio = 1;
+        mutable QImage image;
+        mutable bool tried = false;
+        // Whether the data decoded when tried, so that released pixels come back.
+        mutable bool usable = false;
+    };
+    std::vector<Dense> dense_; // least dense first
 };
 
 } // namespace tk

@@ -225,4 +225,54 @@ TEST(Picture, ACopyOfAReleasedPictureShowsTheSame)
     EXPECT_EQ(pixels, copy.image());
 }
 
+QByteArray corpusJpeg(const char* name)
+{
+    return fileContents((QByteArray(FUZZ_CORPUS_DIR "/jpeg/") + name).constData());
+}
+
+struct ScreenCase {
+    const char* name;
+    qreal deviceRatio;
+    int chosen; // the ratio of the version drawn, 1 for the picture itself
+};
+
+class DenseVersions : public ::testing::TestWithParam<ScreenCase> {};
+
+// With versions drawn at twice and three times the size, each screen gets the least dense one that
+// has its density, or the densest; the version drawn is the one decoded (told apart by size).
+TEST_P(DenseVersions, EachScreenGetsTheLeastDenseVersionThatHasItsDensity)
+{
+    tk::Picture picture;
+    picture.loadJpeg(corpusJpeg("baseline_8x8.jpg"));
+    picture.addHighDensityJpeg(corpusJpeg("gray_16x9.jpg"), 3);
+    picture.addHighDensityJpeg(corpusJpeg("arithmetic_12x12.jpg"), 2);
+    ASSERT_EQ(3, picture.highDensityRatio());
+
+    const ScreenCase& c = GetParam();
+    EXPECT_EQ(c.chosen, picture.ratioForScreen(c.deviceRatio));
+    const QSize sizes[] = {{}, {8, 8}, {12, 12}, {16, 9}};
+    EXPECT_EQ(sizes[c.chosen], picture.imageForRatio(c.deviceRatio).size());
+    EXPECT_EQ(c.chosen > 1, picture.highDensityDecoded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Picture, DenseVersions,
+                         ::testing::Values(ScreenCase{"Ratio1", 1.0, 1}, ScreenCase{"Ratio1_25", 1.25, 2},
+                                           ScreenCase{"Ratio2", 2.0, 2}, ScreenCase{"Ratio2_5", 2.5, 3},
+                                           ScreenCase{"Ratio3", 3.0, 3}, ScreenCase{"Ratio4", 4.0, 3}),
+                         tests::CaseName());
+
+// Setting a version replaces all there were; a new picture drops them, as they showed the old one.
+TEST(Picture, SettingADenseVersionReplacesTheOthers)
+{
+    tk::Picture picture;
+    picture.loadJpeg(corpusJpeg("baseline_8x8.jpg"));
+    picture.addHighDensityJpeg(corpusJpeg("gray_16x9.jpg"), 3);
+    picture.setHighDensityJpeg(corpusJpeg("arithmetic_12x12.jpg"), 2);
+    EXPECT_EQ(2, picture.highDensityRatio());
+    EXPECT_EQ(QSize(12, 12), picture.imageForRatio(3.0).size());
+    picture.loadJpeg(corpusJpeg("baseline_8x8.jpg"));
+    EXPECT_FALSE(picture.hasHighDensity());
+    EXPECT_EQ(QSize(8, 8), picture.imageForRatio(3.0).size());
+}
+
 } // namespace
