@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace tk {
 namespace {
@@ -18,9 +19,8 @@ namespace {
 // anything is allocated for it.
 constexpr unsigned long long kMostPixels = 1ull << 26;
 
-} // namespace
-
-QImage decodeJpeg(const QByteArray& data)
+// Reads the header and, with `pixels`, the whole picture; `size` gets the picture's size.
+QImage readJpeg(const QByteArray& data, bool pixels, QSize& size)
 {
     // Everything that lives across the setjmp is declared first, so a longjmp
     // skips no constructor or destructor.
@@ -52,6 +52,11 @@ QImage decodeJpeg(const QByteArray& data)
                       unsigned(cinfo.image_width), unsigned(cinfo.image_height));
         std::longjmp(errors.jump, 1);
     }
+    size = QSize(int(cinfo.image_width), int(cinfo.image_height));
+    if (!pixels) {
+        jpeg_destroy_decompress(&cinfo);
+        return image;
+    }
     jpeg_start_decompress(&cinfo);
 
     image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
@@ -68,9 +73,18 @@ QImage decodeJpeg(const QByteArray& data)
     return image;
 }
 
+} // namespace
+
+QImage decodeJpeg(const QByteArray& data)
+{
+    QSize size;
+    return readJpeg(data, true, size);
+}
+
 void Picture::assign(const Picture& other)
 {
     image_ = other.image_;
+    pending_ = other.pending_;
     size_ = other.size_;
     jpeg_ = other.jpeg_;
     transparent_ = other.transparent_;
@@ -81,6 +95,7 @@ void Picture::assign(const Picture& other)
 void Picture::setImage(const QImage& image)
 {
     image_ = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    pending_ = {};
     size_ = image_.size();
     jpeg_.clear();
     dropHighDensity();
@@ -90,7 +105,20 @@ void Picture::setImage(const QImage& image)
 void Picture::loadJpeg(const QByteArray& data)
 {
     image_ = decodeJpeg(data);
+    pending_ = {};
     size_ = image_.size();
+    jpeg_ = data;
+    dropHighDensity();
+    changed();
+}
+
+void Picture::loadJpegInBackground(const QByteArray& data)
+{
+    QSize size;
+    readJpeg(data, false, size);
+    pending_ = std::async(std::launch::async, [data] { return decodeJpeg(data); }).share();
+    image_ = QImage();
+    size_ = size;
     jpeg_ = data;
     dropHighDensity();
     changed();
@@ -132,6 +160,17 @@ int Picture::ratioForScreen(qreal deviceRatio) const
 
 const QImage& Picture::image() const
 {
+    if (pending_.valid()) {
+        const std::shared_future<QImage> pending = std::exchange(pending_, {});
+        try {
+            image_ = pending.get();
+        } catch (const PictureError& error) {
+            // The header was sound, the rest is not: nothing to draw, and nothing for the user to act on.
+            std::fprintf(stderr, "%s\n", error.what());
+            jpeg_.clear();
+        }
+        return image_;
+    }
     if (image_.isNull() && !jpeg_.isEmpty()) {
         try {
             image_ = decodeJpeg(jpeg_);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QtMath>
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     // Decodes JPEG data into this picture; on failure the picture is left unchanged.
     // A high-density version set before goes: it showed the old picture.
     void loadJpeg(const QByteArray& data);
+    // The same, with the pixels decoded on a thread of their own while the caller goes on: the
+    // header is read now (a bad one throws, and the picture stays as it was), the size is known
+    // at once, and the first image() waits for the pixels. Pixel data that turns out damaged
+    // leaves the picture with nothing to draw and a line on standard error.
+    void loadJpegInBackground(const QByteArray& data);
 
     // The same picture drawn `ratio` times as wide and as high, for screens with more than one
     // device pixel per logical pixel. It is kept as JPEG data and decoded only when first drawn,
@@ -86,9 +92,11 @@ private:
     void dropHighDensity();
 
     mutable QImage image_;
+    // The pixels while a thread still decodes them.
+    mutable std::shared_future<QImage> pending_;
     QSize size_{0, 0};
     // What image_ was decoded from, empty for a picture set from an image.
-    QByteArray jpeg_;
+    mutable QByteArray jpeg_;
     quint64 generation_ = 0;
     bool transparent_ = false;
     struct Dense {

@@ -275,4 +275,39 @@ TEST(Picture, SettingADenseVersionReplacesTheOthers)
     EXPECT_EQ(QSize(8, 8), picture.imageForRatio(3.0).size());
 }
 
+// Decoded on a thread of its own: the size is there at once, the pixels are the same, and a copy
+// made before they arrived shows them too.
+TEST(Picture, DecodedInTheBackgroundShowsTheSamePixels)
+{
+    tk::Picture picture;
+    int changes = 0;
+    picture.OnChange = [&] { ++changes; };
+    picture.loadJpegInBackground(boardPhoto());
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(QSize(600, 237), QSize(picture.width(), picture.height()));
+    tk::Picture copy;
+    copy.assign(picture);
+
+    const QImage expected = tk::decodeJpeg(boardPhoto());
+    EXPECT_EQ(expected, picture.image());
+    EXPECT_EQ(expected, copy.image());
+    picture.releasePixels();
+    EXPECT_EQ(expected, picture.image());
+}
+
+// A header that does not read throws at once and leaves the picture as it was; pixel data damaged
+// past a sound header leaves nothing to draw, without ending the program.
+TEST(Picture, DecodedInTheBackgroundFailsAsLoadingDoes)
+{
+    tk::Picture picture;
+    picture.loadJpeg(boardPhoto());
+    EXPECT_THROW(picture.loadJpegInBackground(QByteArray("not a JPEG")), tk::PictureError);
+    EXPECT_EQ(QSize(600, 237), picture.image().size());
+
+    picture.loadJpegInBackground(boardPhoto().left(5000));
+    EXPECT_EQ(600, picture.width());
+    EXPECT_TRUE(picture.image().isNull());
+    EXPECT_TRUE(picture.image().isNull()) << "asked again, the damaged data is not decoded again";
+}
+
 } // namespace
