@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace tk {
@@ -116,7 +117,15 @@ void Picture::loadJpegInBackground(const QByteArray& data)
 {
     QSize size;
     readJpeg(data, false, size);
-    pending_ = std::async(std::launch::async, [data] { return decodeJpeg(data); }).share();
+    std::shared_future<QImage> pending;
+    try {
+        pending = std::async(std::launch::async, [data] { return decodeJpeg(data); }).share();
+    } catch (const std::system_error&) {
+        // No thread to be had: decoding here only takes longer.
+        loadJpeg(data);
+        return;
+    }
+    pending_ = pending;
     image_ = QImage();
     size_ = size;
     jpeg_ = data;
