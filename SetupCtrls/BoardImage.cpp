@@ -165,16 +165,15 @@ bool TBoardImage::eventFilter(QObject* watched, QEvent* event)
 const QImage& TBoardImage::scaledPicture(qreal deviceRatio) const
 {
     // On a dense screen the picture is scaled once, straight to the device pixels it covers.
+    const ScaledKey key{picture_.generation(), deviceRatio, tk::devicePixels(destinationRect().size(), deviceRatio)};
+    if (key == scaledCacheKey_) return scaledCache_;
     const QImage& source = picture_.imageForRatio(deviceRatio);
-    const QSize size = tk::devicePixels(destinationRect().size(), deviceRatio);
-    const qint64 key = source.cacheKey() ^ (qint64(size.width()) << 40) ^ (qint64(size.height()) << 20);
-    if (key != scaledCacheKey_) {
-        scaledCache_ = size == source.size() || picture_.isEmpty()
-                           ? source
-                           : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaledCache_.setDevicePixelRatio(deviceRatio);
-        scaledCacheKey_ = key;
-    }
+    const bool asDecoded = key.size == source.size() || picture_.isEmpty();
+    scaledCache_ = asDecoded ? source : source.scaled(key.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaledCache_.setDevicePixelRatio(deviceRatio);
+    scaledCacheKey_ = key;
+    // Only the scaled copy is drawn from now on: the decoded picture need not stay beside it.
+    if (!asDecoded) picture_.releasePixels();
     return scaledCache_;
 }
 

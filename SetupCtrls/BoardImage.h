@@ -98,6 +98,13 @@ private:
     TAlign align_ = alNone;
     bool opaque_ = false;
     QWidget* watchedWindow_ = nullptr;
+    // What the scaled copy was made from: the picture as it was, for a screen, at a size.
+    struct ScaledKey {
+        quint64 generation = 0;
+        qreal deviceRatio = 0;
+        QSize size;
+        bool operator==(const ScaledKey&) const = default;
+    };
     mutable QImage scaledCache_;
-    mutable qint64 scaledCacheKey_ = -1;
+    mutable ScaledKey scaledCacheKey_;
 };

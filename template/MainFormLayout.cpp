@@ -137,8 +137,10 @@ void TMainForm::loadLayout()
     BoardImage1->setAutoSize(false);
     BoardImage1->setStretch(true);
     tk::Picture photo;
-    photo.loadJpeg(boardPhotoJpeg());
+    // The photograph decodes on another core while the window is built, shown and first painted.
+    photo.loadJpegInBackground(boardPhotoJpeg());
     photo.setHighDensityJpeg(boardPhoto2xJpeg(), kBoardPhoto2xRatio);
+    photo.addHighDensityJpeg(boardPhoto3xJpeg(), kBoardPhoto3xRatio);
     BoardImage1->setPicture(photo);
 
     BufferHighlight = circle(this, BoardImage1, "BufferHighlight", 119, 5, "&Buffer Enable");

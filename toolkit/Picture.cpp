@@ -3,10 +3,14 @@
 
 #include "toolkit/JpegErrors.h"
 
+#include <QSysInfo>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
+#include <system_error>
+#include <utility>
 
 namespace tk {
 namespace {
@@ -16,16 +20,14 @@ namespace {
 // anything is allocated for it.
 constexpr unsigned long long kMostPixels = 1ull << 26;
 
-} // namespace
-
-QImage decodeJpeg(const QByteArray& data)
+// Reads the header and, with `pixels`, the whole picture; `size` gets the picture's size.
+QImage readJpeg(const QByteArray& data, bool pixels, QSize& size)
 {
     // Everything that lives across the setjmp is declared first, so a longjmp
     // skips no constructor or destructor.
     jpeg_decompress_struct cinfo{};
     JpegErrors errors{};
     QImage image;
-    std::vector<JSAMPLE> row;
 
     // A warning means damaged data (a truncated file among them): treat it as an error
     // rather than show a picture padded with grey.
@@ -43,11 +45,18 @@ QImage decodeJpeg(const QByteArray& data)
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
+    // libjpeg writes each pixel straight into the image's rows, in the byte order of a
+    // 32-bit RGB pixel on this machine, its fourth byte set to 0xFF as the format wants.
+    cinfo.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     if (std::uint64_t(cinfo.image_width) * cinfo.image_height > kMostPixels) {
         std::snprintf(errors.message, sizeof errors.message, "the image is too large (%u x %u pixels)",
                       unsigned(cinfo.image_width), unsigned(cinfo.image_height));
         std::longjmp(errors.jump, 1);
+    }
+    size = QSize(int(cinfo.image_width), int(cinfo.image_height));
+    if (!pixels) {
+        jpeg_destroy_decompress(&cinfo);
+        return image;
     }
     jpeg_start_decompress(&cinfo);
 
@@ -56,33 +65,40 @@ QImage decodeJpeg(const QByteArray& data)
         std::snprintf(errors.message, sizeof errors.message, "the image is too large");
         std::longjmp(errors.jump, 1);
     }
-    row.resize(std::size_t(cinfo.output_width) * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[] = {row.data()};
-        const int y = int(cinfo.output_scanline);
+        JSAMPROW rows[] = {image.scanLine(int(cinfo.output_scanline))};
         jpeg_read_scanlines(&cinfo, rows, 1);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (JDIMENSION x = 0; x < cinfo.output_width; ++x) out[x] = qRgb(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return image;
 }
 
+} // namespace
+
+QImage decodeJpeg(const QByteArray& data)
+{
+    QSize size;
+    return readJpeg(data, true, size);
+}
+
 void Picture::assign(const Picture& other)
 {
     image_ = other.image_;
+    pending_ = other.pending_;
+    size_ = other.size_;
+    jpeg_ = other.jpeg_;
     transparent_ = other.transparent_;
-    highDensityJpeg_ = other.highDensityJpeg_;
-    highDensityRatio_ = other.highDensityRatio_;
-    highDensityImage_ = other.highDensityImage_;
-    highDensityTried_ = other.highDensityTried_;
+    dense_ = other.dense_;
     changed();
 }
 
 void Picture::setImage(const QImage& image)
 {
     image_ = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    pending_ = {};
+    size_ = image_.size();
+    jpeg_.clear();
     dropHighDensity();
     changed();
 }
@@ -90,6 +106,29 @@ void Picture::setImage(const QImage& image)
 void Picture::loadJpeg(const QByteArray& data)
 {
     image_ = decodeJpeg(data);
+    pending_ = {};
+    size_ = image_.size();
+    jpeg_ = data;
+    dropHighDensity();
+    changed();
+}
+
+void Picture::loadJpegInBackground(const QByteArray& data)
+{
+    QSize size;
+    readJpeg(data, false, size);
+    std::shared_future<QImage> pending;
+    try {
+        pending = std::async(std::launch::async, [data] { return decodeJpeg(data); }).share();
+    } catch (const std::system_error&) {
+        // No thread to be had: decoding here only takes longer.
+        loadJpeg(data);
+        return;
+    }
+    pending_ = pending;
+    image_ = QImage();
+    size_ = size;
+    jpeg_ = data;
     dropHighDensity();
     changed();
 }
@@ -97,37 +136,91 @@ void Picture::loadJpeg(const QByteArray& data)
 void Picture::setHighDensityJpeg(const QByteArray& data, int ratio)
 {
     dropHighDensity();
+    addHighDensityJpeg(data, ratio);
+}
+
+void Picture::addHighDensityJpeg(const QByteArray& data, int ratio)
+{
     if (ratio < 2 || data.isEmpty()) return;
-    highDensityJpeg_ = data;
-    highDensityRatio_ = ratio;
+    std::erase_if(dense_, [ratio](const Dense& version) { return version.ratio == ratio; });
+    const auto denser =
+        std::find_if(dense_.begin(), dense_.end(), [ratio](const Dense& version) { return version.ratio > ratio; });
+    Dense version;
+    version.jpeg = data;
+    version.ratio = ratio;
+    dense_.insert(denser, version);
     changed();
 }
 
-void Picture::dropHighDensity()
+void Picture::dropHighDensity() { dense_.clear(); }
+
+bool Picture::highDensityDecoded() const
 {
-    highDensityJpeg_.clear();
-    highDensityRatio_ = 1;
-    highDensityImage_ = QImage();
-    highDensityTried_ = false;
+    return std::any_of(dense_.begin(), dense_.end(), [](const Dense& version) { return version.tried; });
+}
+
+int Picture::ratioForScreen(qreal deviceRatio) const
+{
+    if (deviceRatio <= 1.0 || dense_.empty()) return 1;
+    for (const Dense& version : dense_)
+        if (version.ratio >= deviceRatio) return version.ratio;
+    return dense_.back().ratio;
+}
+
+const QImage& Picture::image() const
+{
+    if (pending_.valid()) {
+        const std::shared_future<QImage> pending = std::exchange(pending_, {});
+        try {
+            image_ = pending.get();
+        } catch (const PictureError& error) {
+            // The header was sound, the rest is not: nothing to draw, and nothing for the user to act on.
+            std::fprintf(stderr, "%s\n", error.what());
+            jpeg_.clear();
+        }
+        return image_;
+    }
+    if (image_.isNull() && !jpeg_.isEmpty()) {
+        try {
+            image_ = decodeJpeg(jpeg_);
+        } catch (const PictureError&) {
+            // Data that decoded once decodes again; should memory run out, the picture shows empty.
+            image_ = QImage();
+        }
+    }
+    return image_;
 }
 
 const QImage& Picture::imageForRatio(qreal deviceRatio) const
 {
-    if (deviceRatio <= 1.0 || highDensityJpeg_.isEmpty()) return image_;
-    if (!highDensityTried_) {
-        highDensityTried_ = true;
+    const int ratio = ratioForScreen(deviceRatio);
+    const auto version =
+        std::find_if(dense_.begin(), dense_.end(), [ratio](const Dense& dense) { return dense.ratio == ratio; });
+    if (version == dense_.end()) return image();
+    if (!version->tried || (version->usable && version->image.isNull())) {
+        version->tried = true;
         try {
-            highDensityImage_ = decodeJpeg(highDensityJpeg_);
+            version->image = decodeJpeg(version->jpeg);
+            version->usable = true;
         } catch (const PictureError&) {
             // The ordinary picture still shows, only softer; nothing for the user to act on.
-            highDensityImage_ = QImage();
+            version->image = QImage();
+            version->usable = false;
         }
     }
-    return highDensityImage_.isNull() ? image_ : highDensityImage_;
+    return version->image.isNull() ? image() : version->image;
+}
+
+void Picture::releasePixels() const
+{
+    if (!jpeg_.isEmpty()) image_ = QImage();
+    // The denser versions always come from JPEG data.
+    for (const Dense& version : dense_) version.image = QImage();
 }
 
 void Picture::changed()
 {
+    ++generation_;
     if (OnChange) OnChange();
 }
 

@@ -4,12 +4,18 @@
 
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
 
 namespace startup_probe {
 
@@ -37,10 +43,23 @@ inline long peakResidentKiB()
     return usage.ru_maxrss;
 }
 
+// With STARTUP_SMAPS set, the process's memory map with each mapping's resident size is copied
+// there, so that a profile can say which mappings make up the peak.
+inline void saveMemoryMap()
+{
+    const char* target = std::getenv("STARTUP_SMAPS");
+    if (!target || !*target) return;
+    std::ifstream in("/proc/self/smaps");
+    std::ofstream out(target);
+    out << in.rdbuf();
+}
+
 inline void report(const char* what, double ms)
 {
     std::printf("%s %.2f\n", what, ms);
     std::fflush(stdout);
+    // Under callgrind, each moment closes a part of the profile (a no-op otherwise).
+    CALLGRIND_DUMP_STATS_AT(what);
 }
 
 } // namespace startup_probe

@@ -1,5 +1,6 @@
 // The bare Qt program the start-up figures are compared with: a maximised main
-// window with a menu bar and nothing else. Prints when it first painted.
+// window with a menu bar and nothing else. Prints when it reached main, built
+// its application and window, showed it and first painted.
 #include "StartupProbe.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ public:
             // Let the window settle as long as the full program's set-up would, then report memory.
             QTimer::singleShot(300, qApp, [] {
                 startup_probe::report("peak_rss_kib", double(startup_probe::peakResidentKiB()));
+                startup_probe::saveMemoryMap();
                 qApp->quit();
             });
         }
@@ -30,7 +32,9 @@ public:
 
 int main(int argc, char** argv)
 {
+    startup_probe::report("main_ms", startup_probe::sinceProcessStart());
     QApplication app(argc, argv);
+    startup_probe::report("application_ms", startup_probe::sinceProcessStart());
     QMainWindow window;
     window.setWindowTitle("Setup");
     window.menuBar()->addMenu("&File")->addAction("&Exit", &window, &QWidget::close);
@@ -39,6 +43,8 @@ int main(int argc, char** argv)
     window.setCentralWidget(central);
     FirstPaint probe;
     central->installEventFilter(&probe);
+    startup_probe::report("window_built_ms", startup_probe::sinceProcessStart());
     window.showMaximized();
+    startup_probe::report("shown_ms", startup_probe::sinceProcessStart());
     return app.exec();
 }

@@ -11,6 +11,9 @@ set -euo pipefail
 install_missing_packages openbox
 build=${1:-build/release}
 runs=${2:-21}
+# The probes are built (or brought up to date) first; a folder without a build tree is taken as it is.
+if [ "$build" = build/release ] && [ ! -f "$build/CMakeCache.txt" ]; then cmake --preset release >/dev/null; fi
+if [ -f "$build/CMakeCache.txt" ]; then cmake --build "$build" --target startup_settings startup_bare >/dev/null; fi
 fixture="$(cd "$(dirname "$0")/../.." && pwd)/tests/driver/fixtures/two_cards.dump"
 
 display=${STARTUP_DISPLAY:-:$((500 + RANDOM % 300))}
@@ -28,21 +31,27 @@ sleep 1
 "$build/bin/startup_bare" >/dev/null 2>&1
 "$build/bin/startup_settings" >/dev/null 2>&1
 
+# Wall-clock figures mean little on a busy machine: say how busy it was.
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 results=$(mktemp)
 for ((i = 0; i < runs; i++)); do
   "$build/bin/startup_bare" 2>/dev/null | sed 's/^/bare /' >>"$results"
   "$build/bin/startup_settings" 2>/dev/null | sed 's/^/settings /' >>"$results"
 done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit; if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 figure() { awk -v who="$1" -v what="$2" '$1 == who && $2 == what { print $3 }' "$results" | median; }
 
 printf '%-22s %12s %12s %8s\n' "median of $runs runs" Settings bare ratio
-for what in first_paint_ms peak_rss_kib; do
+for what in main_ms application_ms window_built_ms shown_ms first_paint_ms peak_rss_kib; do
   ours=$(figure settings "$what"); bare=$(figure bare "$what")
-  printf '%-22s %12s %12s %8s\n' "$what" "$ours" "$bare" "$(awk -v a="$ours" -v b="$bare" 'BEGIN { printf "%.2f", a / b }')"
+  # A probe built before a moment was reported has no figure for it.
+  ratio=$(awk -v a="$ours" -v b="$bare" 'BEGIN { if (a == "" || b == "") print "-"; else printf "%.2f", a / b }')
+  printf '%-22s %12s %12s %8s\n' "$what" "${ours:--}" "${bare:--}" "$ratio"
 done
 for what in setup_done_ms help_shown_ms; do
-  printf '%-22s %12s %12s %8s\n' "$what" "$(figure settings "$what")" "-" "-"
+  ours=$(figure settings "$what")
+  printf '%-22s %12s %12s %8s\n' "$what" "${ours:--}" "-" "-"
 done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 rm -f "$results"

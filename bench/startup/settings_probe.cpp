@@ -1,6 +1,7 @@
 // The Settings program as its entry runs it, with probes: time from process
-// start to the main window's first paint, to the end of the deferred set-up
-// and to the help window shown, then peak resident memory.
+// start to main, to the application and the main window built and shown, to the
+// main window's first paint, to the end of the deferred set-up and to the help
+// window shown, then peak resident memory.
 #include "StartupProbe.h"
 
 #include "SetupCtrls/SetupForms.h"
@@ -35,6 +36,7 @@ public:
         if (setUp_ && form_.SetSup->HelpForm()->isVisible()) {
             startup_probe::report("help_shown_ms", startup_probe::sinceProcessStart());
             startup_probe::report("peak_rss_kib", double(startup_probe::peakResidentKiB()));
+            startup_probe::saveMemoryMap();
             qApp->quit();
             return;
         }
@@ -50,15 +52,19 @@ private:
 
 int main(int, char** argv)
 {
+    startup_probe::report("main_ms", startup_probe::sinceProcessStart());
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     tk::Application app(qtArgc, qtArgv);
     app.setApplicationName("Settings");
     app.setFont(TMainForm::layoutFont());
+    startup_probe::report("application_ms", startup_probe::sinceProcessStart());
     TMainForm mainForm;
+    startup_probe::report("window_built_ms", startup_probe::sinceProcessStart());
     Probe probe(mainForm);
     mainForm.client()->installEventFilter(&probe);
     mainForm.showMaximized();
+    startup_probe::report("shown_ms", startup_probe::sinceProcessStart());
     probe.poll();
     app.exec();
     return 0;

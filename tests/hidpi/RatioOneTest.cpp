@@ -1,5 +1,5 @@
-// The main window at a ratio of 1: the layout's 600 x 237 photograph as it always was, and
-// the denser one never decoded.
+// The main window at a ratio of 1: the layout's 600 x 237 photograph as it always was, the
+// denser one never decoded, and the decoded one not kept beside the board's scaled copy.
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
 #include "template/MainForm.h"
@@ -23,6 +23,8 @@ TEST(RatioOne, TheBoardShowsTheLayoutsPhotographAndNeverDecodesTheDenseOne)
 
     const tk::Picture& picture = form.BoardImage1->Picture();
     ASSERT_TRUE(picture.hasHighDensity());
+    // The board draws its own copy, scaled to its size: the decoded photograph does not stay beside it.
+    EXPECT_FALSE(picture.holdsPixels()) << "the decoded photograph stayed beside the board's scaled copy";
     EXPECT_EQ(QSize(600, 237), picture.image().size());
     const QImage shown = form.BoardImage1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(QSize(kBoardWidth, kBoardHeight), shown.size());

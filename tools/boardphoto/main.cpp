@@ -1,6 +1,6 @@
-// boardphoto <output.jpg> [<high-density output.jpg>]: draws the board photograph of the
-// MZ-Trio/Quad/Quint main window and writes it as JPEG; with a second name, also the same
-// card at twice the size for high-density screens.
+// boardphoto <output.jpg> [<2x output.jpg> [<3x output.jpg>]]: draws the board photograph of the
+// MZ-Trio/Quad/Quint main window and writes it as JPEG; with more names, also the same card
+// at twice and three times the size for high-density screens.
 #include "BoardPhoto.h"
 #include "JpegWriter.h"
 
@@ -13,7 +13,6 @@ namespace {
 
 // The size of the photograph the layout was designed around; the quality is chosen to come close to it.
 constexpr qsizetype TargetBytes = 22347;
-constexpr int HighDensity = 2;
 
 bool writeFile(const QString& name, const QByteArray& bytes)
 {
@@ -34,8 +33,8 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList arguments = QGuiApplication::arguments();
-    if (arguments.size() != 2 && arguments.size() != 3) {
-        std::fprintf(stderr, "usage: boardphoto <output.jpg> [<high-density output.jpg>]\n");
+    if (arguments.size() < 2 || arguments.size() > 4) {
+        std::fprintf(stderr, "usage: boardphoto <output.jpg> [<2x output.jpg> [<3x output.jpg>]]\n");
         return 2;
     }
 
@@ -48,13 +47,15 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (!writeFile(arguments.at(1), *jpeg)) return 1;
-    if (arguments.size() == 2) return 0;
 
-    // The denser picture keeps the quality of the layout's, so the two differ only in detail.
-    const std::optional<QByteArray> dense = JpegWriter::encode(BoardPhoto(HighDensity).render(), quality, &error);
-    if (!dense) {
-        std::fprintf(stderr, "boardphoto: JPEG encoding failed: %s\n", qPrintable(error));
-        return 1;
+    // The denser pictures keep the quality of the layout's, so they differ from it only in detail.
+    for (int density = 2; density < arguments.size(); ++density) {
+        const std::optional<QByteArray> dense = JpegWriter::encode(BoardPhoto(density).render(), quality, &error);
+        if (!dense) {
+            std::fprintf(stderr, "boardphoto: JPEG encoding failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        if (!writeFile(arguments.at(density), *dense)) return 1;
     }
-    return writeFile(arguments.at(2), *dense) ? 0 : 1;
+    return 0;
 }
