@@ -17,6 +17,7 @@ public:
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
             startup_probe::report("first_paint_ms", startup_probe::sinceProcessStart());
+            startup_probe::report("first_paint_rss_kib", double(startup_probe::peakResidentKiB()));
             // Let the window settle as long as the full program's set-up would, then report memory.
             QTimer::singleShot(300, qApp, [] {
                 startup_probe::report("peak_rss_kib", double(startup_probe::peakResidentKiB()));

@@ -43,7 +43,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit; if (NR % 2) pr
 figure() { awk -v who="$1" -v what="$2" '$1 == who && $2 == what { print $3 }' "$results" | median; }
 
 printf '%-22s %12s %12s %8s\n' "median of $runs runs" Settings bare ratio
-for what in main_ms application_ms window_built_ms shown_ms first_paint_ms peak_rss_kib; do
+for what in main_ms application_ms window_built_ms shown_ms first_paint_ms first_paint_rss_kib peak_rss_kib; do
   ours=$(figure settings "$what"); bare=$(figure bare "$what")
   # A probe built before a moment was reported has no figure for it.
   ratio=$(awk -v a="$ours" -v b="$bare" 'BEGIN { if (a == "" || b == "") print "-"; else printf "%.2f", a / b }')

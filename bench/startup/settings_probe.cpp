@@ -1,7 +1,7 @@
 // The Settings program as its entry runs it, with probes: time from process
 // start to main, to the application and the main window built and shown, to the
 // main window's first paint, to the end of the deferred set-up and to the help
-// window shown, then peak resident memory.
+// window shown, with the peak resident memory at the first paint and at the end.
 #include "StartupProbe.h"
 
 #include "SetupCtrls/SetupForms.h"
@@ -23,6 +23,7 @@ public:
         if (event->type() == QEvent::Paint && watched == form_.client() && !painted_) {
             painted_ = true;
             startup_probe::report("first_paint_ms", startup_probe::sinceProcessStart());
+            startup_probe::report("first_paint_rss_kib", double(startup_probe::peakResidentKiB()));
         }
         return false;
     }
