@@ -56,13 +56,9 @@ void TBoardHighlight::MouseEnter(Relay relay)
 void TBoardHighlight::MouseLeave(Relay relay)
 {
     if (!lit_) return;
-    if (popup_ && !pinned_) {
-        if (popup_->cursorInside()) {
-            popup_->CloseOnLeave = true;
-            PinGroup();
-        } else {
-            closePopup();
-        }
+    if (popup_ && !pinned_ && !popup_->closeIfPointerOutside()) {
+        popup_->CloseOnLeave = true;
+        PinGroup();
     }
     if (relay == Relay::FromGroup) return;
     for (TBoardHighlight* member : group())

@@ -19,7 +19,7 @@ TPopupForm::TPopupForm(tk::Component* owner) : tk::Form(owner)
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     leaveWatch_.setInterval(kLeaveWatchMs);
-    connect(&leaveWatch_, &QTimer::timeout, this, &TPopupForm::closeIfLeft);
+    connect(&leaveWatch_, &QTimer::timeout, this, &TPopupForm::watchPointer);
 }
 
 bool TPopupForm::event(QEvent* event)
@@ -44,19 +44,33 @@ bool TPopupForm::cursorInside() const
     return cursor.x() >= 0 && cursor.y() >= 0 && cursor.x() < outer.width() && cursor.y() < outer.height();
 }
 
-bool TPopupForm::cursorOverOwnCircle() const
+bool TPopupForm::closeIfPointerOutside()
 {
-    if (!Highlight) return false;
-    for (const TBoardHighlight* circle : Highlight->group())
-        if (circle->isVisible() && circle->rect().contains(circle->mapFromGlobal(QCursor::pos()))) return true;
-    return false;
+    if (cursorInside()) return false;
+    close();
+    enterCircleUnderPointer();
+    return true;
 }
 
-void TPopupForm::closeIfLeft()
+void TPopupForm::enterCircleUnderPointer()
+{
+    // Leaving through the frame, the pointer can reach a circle of the group before the watch sees it
+    // go: Qt's enter came while the group was lit and changed nothing. Now that the popup is closed,
+    // the circle gets that enter, as it would have after a leave reported at once.
+    if (!Highlight) return;
+    for (TBoardHighlight* circle : Highlight->group()) {
+        if (circle->underMouse()) {
+            circle->MouseEnter();
+            return;
+        }
+    }
+}
+
+void TPopupForm::watchPointer()
 {
     // An open drop-down list keeps the pointer to itself; the popup is judged once it is gone.
     if (!CloseOnLeave || !isVisible() || QApplication::activePopupWidget()) return;
-    if (!cursorInside() && !cursorOverOwnCircle()) close();
+    closeIfPointerOutside();
 }
 
 void TPopupForm::activationChanged(bool active)
@@ -68,10 +82,7 @@ void TPopupForm::activationChanged(bool active)
 void TPopupForm::leaveEvent(QEvent* event)
 {
     // Qt may report a leave while the mouse moves between our own controls; the cursor test decides.
-    if (!cursorInside() && CloseOnLeave) {
-        close();
-        return;
-    }
+    if (CloseOnLeave && closeIfPointerOutside()) return;
     tk::Form::leaveEvent(event);
 }
 

@@ -23,6 +23,12 @@ public:
 
     // Whether the cursor lies within the window's outer rectangle, right and bottom edges excluded.
     bool cursorInside() const;
+    // The one rule for a pointer that has left a circle or this window: outside the outer rectangle,
+    // the popup closes. Returns whether it did.
+    bool closeIfPointerOutside();
+    // What the pointer watch does every tick where a window manager frames the popup: a popup held
+    // until the pointer leaves it closes once the pointer is outside its frame.
+    void watchPointer();
 
 protected:
     void activationChanged(bool active) override;
@@ -34,8 +40,7 @@ protected:
 
 private:
     void dropMinimiseAndMaximise();
-    bool cursorOverOwnCircle() const;
-    void closeIfLeft();
+    void enterCircleUnderPointer();
 
     // Qt reports leaving the client area only, and nothing while a drop-down list holds the
     // pointer; under a window manager the frame lies outside the client, so the pointer is watched.

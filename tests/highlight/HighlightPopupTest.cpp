@@ -195,6 +195,7 @@ enum class Step {
     LeaveElsewhere,
     LeaveNoticeInsidePopup,
     LeavePopup,
+    FrameOntoCircle,
     ClickCircle,
     StartMessage,
     Done,
@@ -222,6 +223,7 @@ const char* stepName(Step step)
     case Step::LeaveElsewhere: return "mouse leaves the circle elsewhere";
     case Step::LeaveNoticeInsidePopup: return "leave notice while the cursor is in the popup";
     case Step::LeavePopup: return "mouse leaves the popup";
+    case Step::FrameOntoCircle: return "mouse leaves the popup's frame onto the circle";
     case Step::ClickCircle: return "click on the circle";
     case Step::StartMessage: return "start message";
     case Step::Done: return "Done";
@@ -231,6 +233,11 @@ const char* stepName(Step step)
     }
     return "";
 }
+
+class LeaveSwallower : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Leave; }
+};
 
 class PopupStates : public ::testing::TestWithParam<Scenario> {
 protected:
@@ -256,6 +263,18 @@ protected:
             moveCursor(main.elsewhere());
             leavePopup(popup);
             break;
+        case Step::FrameOntoCircle: {
+            ASSERT_NE(nullptr, popup);
+            // Under a window manager the client's leave came on the frame, where the popup stays;
+            // leaving the frame, only the pointer watch tells, after the circle was entered.
+            LeaveSwallower frame;
+            popup->installEventFilter(&frame);
+            moveCursor(centreOf(circle));
+            popup->removeEventFilter(&frame);
+            popup->watchPointer();
+            tests::settle();
+            break;
+        }
         case Step::ClickCircle: clickCircle(circle); break;
         case Step::StartMessage:
             tk::sendMessage(main.board(), kBoardImageStartMessage, 0, 0);
@@ -319,6 +338,12 @@ const Scenario kScenarios[] = {
       {Step::LeaveNoticeInsidePopup, State::PinnedUntilLeave},
       {Step::StartMessage, State::PinnedUntilLeave},
       {Step::LeavePopup, State::Closed}}},
+    {"LeavingTheFrameOntoTheCircleHoversAndAClickThenPins",
+     {{Step::EnterCircle, State::Hover},
+      {Step::LeaveToPopup, State::PinnedUntilLeave},
+      {Step::FrameOntoCircle, State::Hover},
+      {Step::ClickCircle, State::Pinned},
+      {Step::LeaveElsewhere, State::Pinned}}},
     {"ClickPinsAndPinnedIgnoresTheMouse",
      {{Step::EnterCircle, State::Hover},
       {Step::ClickCircle, State::Pinned},
