@@ -42,11 +42,13 @@ close_start_windows() {
   "$XWIN" gone "$HELP_TITLE" 5000 && "$XWIN" gone "$CARDS_TITLE" 5000 || fail "the start windows did not close"
 }
 
-# Opens a main-menu entry by its keys, e.g. menu_keys alt+s b.
+# Opens a main-menu entry by its keys, e.g. menu_keys alt+s b: the entry's key goes to the
+# drop-down once it shows.
 menu_keys() {
   focus "$MAIN_TITLE"
+  "$XWIN" nopopup "$program_pid" 3000 || fail "a menu of the program stayed open"
   xdotool key "$1"
-  sleep 0.3 # the menu's own drop-down has no title to wait for
+  "$XWIN" popup "$program_pid" 5000 || fail "$1 opened no menu"
   xdotool key "$2"
 }
 
@@ -192,19 +194,22 @@ case_leave() {
   close_start_windows
   "$XWIN" close "$BUFFER_TITLE"
   "$XWIN" gone "$BUFFER_TITLE" 5000 || fail "the popup did not close"
-  # Out through the caption bar.
+  # Out through the caption bar: the client's leave comes while the pointer is still on the frame,
+  # and must not close the popup; leaving the frame then must.
   hold_buffer_until_leave
   xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y + 3))
-  sleep 0.2
+  "$XWIN" ping "$MAIN_TITLE" || fail "the program did not answer"
+  "$XWIN" wait "$BUFFER_TITLE" 0 || fail "the popup closed while the pointer was on its caption bar"
   xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y - 40))
   "$XWIN" gone "$BUFFER_TITLE" 3000 || fail "leaving through the caption bar left the popup open"
   # Out after a drop-down list was opened and dismissed.
   hold_buffer_until_leave
   read -r cx cy _ <<<"$(client_rect "$buffer_id")"
   xdotool mousemove $((cx + 140)) $((cy + 34)) click 1
-  sleep 0.5 # the list has no title to wait for
+  "$XWIN" popup "$program_pid" 5000 || fail "the click opened no drop-down list"
   xdotool key Escape
-  sleep 0.3
+  "$XWIN" nopopup "$program_pid" 5000 || fail "Esc left the drop-down list open"
+  "$XWIN" ping "$MAIN_TITLE" || fail "the program did not answer"
   "$XWIN" wait "$BUFFER_TITLE" 0 || fail "dismissing the list closed the popup"
   xdotool mousemove $((popup_x + popup_w + 60)) $((popup_y + 10))
   "$XWIN" gone "$BUFFER_TITLE" 3000 || fail "leaving after the drop-down list left the popup open"
