@@ -215,6 +215,11 @@ case_leave() {
   "$XWIN" gone "$BUFFER_TITLE" 3000 || fail "leaving after the drop-down list left the popup open"
 }
 
+# Minimised by the manager: mutter keeps such a window mapped (it just does not draw it), so what
+# tells is the state the manager gives the window.
+is_minimised() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
+is_restored() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal' && is_viewable "$1"; }
+
 case_menus_restore() {
   start_x 1280x1024
   start_wm "$WM"
@@ -229,9 +234,9 @@ case_menus_restore() {
     local id
     id=$(window_id "$title") || fail "no window \"$title\""
     xdotool windowminimize "$id"
-    wait_until 5000 sh -c "! xwininfo -id $id | grep -q IsViewable" || fail "\"$title\" was not minimised"
+    wait_until 5000 is_minimised "$id" || fail "\"$title\" was not minimised"
     menu_keys "$k1" "$k2"
-    wait_until 5000 is_viewable "$id" || fail "the menu entry left \"$title\" minimised"
+    wait_until 5000 is_restored "$id" || fail "the menu entry left \"$title\" minimised"
   done
 }
 
