@@ -87,15 +87,21 @@ case_popup_frame() {
   local transient
   transient=$(xprop -id "$buffer_id" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
   [ "$((transient))" = "$main_id" ] || fail "the popup is transient for $transient, not for the main window $main_id"
-  # A second pinned popup: both go and come back, still pinned, with the main window.
+  # A second pinned popup: both go and come back, still pinned, with the main window, and so do the
+  # program's other windows, which stay on top of every other program's.
   menu_keys alt+s i
   window_id "${POPUP_TITLES[1]}" >/dev/null || fail "the Settings entry did not open \"${POPUP_TITLES[1]}\""
+  menu_keys alt+h t
+  window_id "$TECH_TITLE" >/dev/null || fail "the Help entry did not open \"$TECH_TITLE\""
+  local title followers=("$BUFFER_TITLE" "${POPUP_TITLES[1]}" "$CARDS_TITLE" "$TECH_TITLE")
   xdotool windowminimize "$main_id"
-  wait_until 5000 is_gone "$BUFFER_TITLE" || fail "the pinned popup stayed when the main window was minimised"
-  wait_until 5000 is_gone "${POPUP_TITLES[1]}" || fail "the second pinned popup stayed when the main window was minimised"
+  for title in "${followers[@]}"; do
+    wait_until 5000 is_gone "$title" || fail "\"$title\" stayed on the screen when the main window was minimised"
+  done
   xdotool windowactivate "$main_id" 2>/dev/null
-  "$XWIN" wait "$BUFFER_TITLE" 5000 || fail "the pinned popup did not come back with the main window"
-  "$XWIN" wait "${POPUP_TITLES[1]}" 5000 || fail "the second pinned popup did not come back with the main window"
+  for title in "${followers[@]}"; do
+    "$XWIN" wait "$title" 5000 || fail "\"$title\" did not come back with the main window"
+  done
   # Still pinned, not closed: its checked entry closes it (an unchecked one would open it again).
   menu_keys alt+s b
   "$XWIN" gone "$BUFFER_TITLE" 5000 || fail "after coming back the popup's entry was no longer checked"
