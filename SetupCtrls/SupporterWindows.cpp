@@ -9,6 +9,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/Menu.h"
+#include "toolkit/MinimiseFollowers.h"
 #include "toolkit/RtfReader.h"
 #include "toolkit/StdCtrls.h"
 
@@ -38,6 +39,10 @@ constexpr int kSettleMs = 2000;
 // The screen the help window's layout was made for; on a larger one it grows by the smaller ratio.
 constexpr double kHelpDesignScreenWidth = 800.0;
 constexpr double kHelpDesignScreenHeight = 450.0;
+
+// Kept on top of every program, the window would float over the others while the main window is
+// minimised; no window manager takes it away, as it is not transient for the main window.
+void keepWithMainWindow(tk::Form* form) { tk::followWhenMinimised(form, mainForm()); }
 } // namespace
 
 double TSetupSupporter::helpScaleFactor(QSize screen)
@@ -60,6 +65,7 @@ void TSetupSupporter::buildHelpForm()
     form->setName("HelpForm");
     form->setCaption("Instructions for Settings utility");
     form->setStayOnTop(true);
+    keepWithMainWindow(form);
     form->setPosition(tk::Form::Position::MainFormCenter);
     QWidget* client = form->client();
 
@@ -157,6 +163,7 @@ void TSetupSupporter::buildTechForm()
     form->setName("TechForm");
     form->setCaption("Technical Support");
     form->setStayOnTop(true);
+    keepWithMainWindow(form);
     form->setPosition(tk::Form::Position::Default);
     form->TechMemo = buildMemoWindow(form, "TechMemo", 165);
     form->TechMemo->setAccessibleName("How to get technical support");
@@ -224,6 +231,7 @@ bool TSetupSupporter::buildInstalledCards()
     form->setName("PCIForm");
     form->setCaption(cardName() + " Cards installed");
     form->setStayOnTop(true);
+    keepWithMainWindow(form);
     placeBelowHeader(form);
     form->show();
     // The Close button is placed from the width of a newly made form (320), before fitting and not

@@ -40,7 +40,11 @@ focus() {
   local id
   id=$("$XWIN" id "$1") || fail "no window \"$1\" to focus"
   xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-  sleep 0.3
+  local i
+  for ((i = 0; i < 60; i++)); do
+    [ "$(xdotool getwindowfocus)" = "$id" ] && return 0
+    sleep 0.05
+  done
 }
 
 case_close_box() {
@@ -57,7 +61,7 @@ case_exit_menu() {
   "$XWIN" wait "$HELP_TITLE" 10000 || fail "the help window did not open after start"
   focus "$MAIN_TITLE"
   xdotool key alt+f
-  "$XWIN" menu 10000 || fail "Alt+F opened no menu"
+  "$XWIN" popup "$pid" 10000 || fail "Alt+F opened no menu"
   xdotool key e
   wait_for_exit 10
   [ "$code" = 0 ] || fail "File > Exit ended with exit code $code"
@@ -92,7 +96,7 @@ choose_from_menu() {
   for try in 1 2 3; do
     focus "$MAIN_TITLE"
     xdotool key "$1"
-    if "$XWIN" menu 20000; then
+    if "$XWIN" popup "$pid" 20000; then
       xdotool key "$2"
       "$XWIN" wait "$3" 20000 && return 0
     fi

@@ -45,14 +45,15 @@ rule_corner() {
     }'
 }
 
-# Opens a popup from the main window's Settings menu by its key. The menu's window has no title
-# and, shown a second time, not always its menu type, so the popup is what is waited for.
+# Opens a popup from the main window's Settings menu by its key once the menu shows; the key may
+# come before the main window has the focus, so it is tried again.
 open_from_settings_menu() {
   local title=$1 key=$2 try
   for try in 1 2 3; do
     focus_main
+    "$XWIN" nopopup "$program_pid" 3000 || { xdotool key Escape; continue; }
     xdotool key alt+s
-    sleep 0.3
+    "$XWIN" popup "$program_pid" 2000 || continue
     xdotool key "$key"
     "$XWIN" wait "$title" 2000 && return 0
   done

@@ -36,7 +36,9 @@ transient=$(xprop -id "$buffer_id" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
 stop_program
 
 # The user's own choice of platform holds: a native Wayland client shows nothing on the X display.
-QT_QPA_PLATFORM=wayland launch_program
-! "$XWIN" wait "$MAIN_TITLE" 5000 2>/dev/null || fail "with QT_QPA_PLATFORM=wayland the program still ran through XWayland"
-kill -0 "$program_pid" 2>/dev/null || fail "the program did not run as a Wayland client: $(cat "$PROGRAM_LOG")"
+# Its main window is a Wayland toplevel once the client names it (the protocol log says when).
+: >"$PROGRAM_LOG"
+QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client launch_program
+wait_until 20000 grep -q "set_title(\"$MAIN_TITLE\")" "$PROGRAM_LOG" || fail "the program did not run as a Wayland client: $(tail -5 "$PROGRAM_LOG")"
+! "$XWIN" wait "$MAIN_TITLE" 0 2>/dev/null || fail "with QT_QPA_PLATFORM=wayland the program still ran through XWayland"
 echo "PASS: wayland"

@@ -42,11 +42,13 @@ close_start_windows() {
   "$XWIN" gone "$HELP_TITLE" 5000 && "$XWIN" gone "$CARDS_TITLE" 5000 || fail "the start windows did not close"
 }
 
-# Opens a main-menu entry by its keys, e.g. menu_keys alt+s b.
+# Opens a main-menu entry by its keys, e.g. menu_keys alt+s b: the entry's key goes to the
+# drop-down once it shows.
 menu_keys() {
   focus "$MAIN_TITLE"
+  "$XWIN" nopopup "$program_pid" 3000 || fail "a menu of the program stayed open"
   xdotool key "$1"
-  sleep 0.3 # the menu's own drop-down has no title to wait for
+  "$XWIN" popup "$program_pid" 5000 || fail "$1 opened no menu"
   xdotool key "$2"
 }
 
@@ -85,15 +87,21 @@ case_popup_frame() {
   local transient
   transient=$(xprop -id "$buffer_id" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
   [ "$((transient))" = "$main_id" ] || fail "the popup is transient for $transient, not for the main window $main_id"
-  # A second pinned popup: both go and come back, still pinned, with the main window.
+  # A second pinned popup: both go and come back, still pinned, with the main window, and so do the
+  # program's other windows, which stay on top of every other program's.
   menu_keys alt+s i
   window_id "${POPUP_TITLES[1]}" >/dev/null || fail "the Settings entry did not open \"${POPUP_TITLES[1]}\""
+  menu_keys alt+h t
+  window_id "$TECH_TITLE" >/dev/null || fail "the Help entry did not open \"$TECH_TITLE\""
+  local title followers=("$BUFFER_TITLE" "${POPUP_TITLES[1]}" "$CARDS_TITLE" "$TECH_TITLE")
   xdotool windowminimize "$main_id"
-  wait_until 5000 is_gone "$BUFFER_TITLE" || fail "the pinned popup stayed when the main window was minimised"
-  wait_until 5000 is_gone "${POPUP_TITLES[1]}" || fail "the second pinned popup stayed when the main window was minimised"
+  for title in "${followers[@]}"; do
+    wait_until 5000 is_gone "$title" || fail "\"$title\" stayed on the screen when the main window was minimised"
+  done
   xdotool windowactivate "$main_id" 2>/dev/null
-  "$XWIN" wait "$BUFFER_TITLE" 5000 || fail "the pinned popup did not come back with the main window"
-  "$XWIN" wait "${POPUP_TITLES[1]}" 5000 || fail "the second pinned popup did not come back with the main window"
+  for title in "${followers[@]}"; do
+    "$XWIN" wait "$title" 5000 || fail "\"$title\" did not come back with the main window"
+  done
   # Still pinned, not closed: its checked entry closes it (an unchecked one would open it again).
   menu_keys alt+s b
   "$XWIN" gone "$BUFFER_TITLE" 5000 || fail "after coming back the popup's entry was no longer checked"
@@ -192,23 +200,31 @@ case_leave() {
   close_start_windows
   "$XWIN" close "$BUFFER_TITLE"
   "$XWIN" gone "$BUFFER_TITLE" 5000 || fail "the popup did not close"
-  # Out through the caption bar.
+  # Out through the caption bar: the client's leave comes while the pointer is still on the frame,
+  # and must not close the popup; leaving the frame then must.
   hold_buffer_until_leave
   xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y + 3))
-  sleep 0.2
+  "$XWIN" ping "$MAIN_TITLE" || fail "the program did not answer"
+  "$XWIN" wait "$BUFFER_TITLE" 0 || fail "the popup closed while the pointer was on its caption bar"
   xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y - 40))
   "$XWIN" gone "$BUFFER_TITLE" 3000 || fail "leaving through the caption bar left the popup open"
   # Out after a drop-down list was opened and dismissed.
   hold_buffer_until_leave
   read -r cx cy _ <<<"$(client_rect "$buffer_id")"
   xdotool mousemove $((cx + 140)) $((cy + 34)) click 1
-  sleep 0.5 # the list has no title to wait for
+  "$XWIN" popup "$program_pid" 5000 || fail "the click opened no drop-down list"
   xdotool key Escape
-  sleep 0.3
+  "$XWIN" nopopup "$program_pid" 5000 || fail "Esc left the drop-down list open"
+  "$XWIN" ping "$MAIN_TITLE" || fail "the program did not answer"
   "$XWIN" wait "$BUFFER_TITLE" 0 || fail "dismissing the list closed the popup"
   xdotool mousemove $((popup_x + popup_w + 60)) $((popup_y + 10))
   "$XWIN" gone "$BUFFER_TITLE" 3000 || fail "leaving after the drop-down list left the popup open"
 }
+
+# Minimised by the manager: mutter keeps such a window mapped (it just does not draw it), so what
+# tells is the state the manager gives the window.
+is_minimised() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
+is_restored() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal' && is_viewable "$1"; }
 
 case_menus_restore() {
   start_x 1280x1024
@@ -224,9 +240,9 @@ case_menus_restore() {
     local id
     id=$(window_id "$title") || fail "no window \"$title\""
     xdotool windowminimize "$id"
-    wait_until 5000 sh -c "! xwininfo -id $id | grep -q IsViewable" || fail "\"$title\" was not minimised"
+    wait_until 5000 is_minimised "$id" || fail "\"$title\" was not minimised"
     menu_keys "$k1" "$k2"
-    wait_until 5000 is_viewable "$id" || fail "the menu entry left \"$title\" minimised"
+    wait_until 5000 is_restored "$id" || fail "the menu entry left \"$title\" minimised"
   done
 }
 

@@ -6,7 +6,11 @@
  *   xwin gone  <title> <milliseconds>   exit 0 once no viewable window has it
  *   xwin close <title>
  *   xwin id    <title>                  prints the window id
- *   xwin menu  <milliseconds>           exit 0 once a menu's window is viewable
+ *   xwin popup   <pid> <milliseconds>   exit 0 once a popup of the process (a menu, a drop-down
+ *                                       list: a viewable override-redirect window) is shown
+ *   xwin nopopup <pid> <milliseconds>   exit 0 once none is
+ *   xwin ping  <title>                  exit 0 once the window's program has handled every event
+ *                                       sent to it before (it answers _NET_WM_PING twice)
  *   xwin maximize <title> 0|1           asks the window manager to restore or maximise it
  */
 #include <X11/Xatom.h>
@@ -66,34 +70,36 @@ static Window find(Display* dpy, Window w, const char* title, int list, int dept
     return found;
 }
 
-static int is_menu(Display* dpy, Window w)
+static long cardinal(Display* dpy, Window w, const char* property)
 {
     Atom type;
     int format;
     unsigned long count, after;
     unsigned char* data = NULL;
-    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False), 0, 16, False, XA_ATOM, &type,
-                           &format, &count, &after, &data)
-            != Success
-        || !data)
-        return 0;
-    const Atom popup = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
-    const Atom dropdown = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False);
-    int menu = 0;
-    for (unsigned long i = 0; i < count; ++i) menu |= ((Atom*)data)[i] == popup || ((Atom*)data)[i] == dropdown;
-    XFree(data);
-    return menu;
+    long value = -1;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, property, False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data)
+            == Success
+        && data && count == 1)
+        value = (long)*(unsigned long*)data;
+    if (data) XFree(data);
+    return value;
 }
 
-static int menu_shown(Display* dpy, Window w, int depth)
+/* A menu's window has no title and, shown a second time, not always its menu type either (Qt
+   leaves only _NET_WM_WINDOW_TYPE_NORMAL then): what marks it is that it is override-redirect. The
+   process id tells it from the window manager's own override-redirect windows. */
+static int popup_shown(Display* dpy, long pid)
 {
-    if (is_menu(dpy, w) && viewable(dpy, w)) return 1;
-    if (depth > 3) return 0;
     Window root, parent, *children = NULL;
     unsigned int n = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return 0;
     int found = 0;
-    for (unsigned int i = 0; i < n && !found; ++i) found = menu_shown(dpy, children[i], depth + 1);
+    for (unsigned int i = 0; i < n && !found; ++i) {
+        XWindowAttributes attrs;
+        found = XGetWindowAttributes(dpy, children[i], &attrs) && attrs.override_redirect
+                && attrs.map_state == IsViewable && cardinal(dpy, children[i], "_NET_WM_PID") == pid;
+    }
     if (children) XFree(children);
     return found;
 }
@@ -134,6 +140,32 @@ static void send_message(Display* dpy, Window to, Window w, long mask, const cha
     XFlush(dpy);
 }
 
+/* Sends _NET_WM_PING to w and waits up to 5 s for its program's answer, which it sends to the root
+   window once it has read the ping, and so every event that came before it. Qt answers while it
+   reads its X events, before it hands them on: only an answer to a second ping shows that the
+   events which came before the first have reached the program's windows. */
+static int ping(Display* dpy, Window w)
+{
+    static long stamp = 1;
+    const Window root = DefaultRootWindow(dpy);
+    const Atom ping_atom = XInternAtom(dpy, "_NET_WM_PING", False);
+    XSelectInput(dpy, root, StructureNotifyMask); /* where Qt sends its answer */
+    send_message(dpy, w, w, NoEventMask, "WM_PROTOCOLS", (long)ping_atom, ++stamp, (long)w, 0);
+    const long deadline = now_ms() + 5000;
+    while (now_ms() < deadline) {
+        while (XPending(dpy)) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (ev.type == ClientMessage && (Atom)ev.xclient.data.l[0] == ping_atom && ev.xclient.data.l[1] == stamp
+                && (Window)ev.xclient.data.l[2] == w)
+                return 1;
+        }
+        usleep(5000);
+    }
+    fprintf(stderr, "xwin: no answer to a ping\n");
+    return 0;
+}
+
 static int run(Display* dpy, int argc, char** argv)
 {
     Window root = DefaultRootWindow(dpy);
@@ -143,13 +175,14 @@ static int run(Display* dpy, int argc, char** argv)
         return 0;
     }
     if (argc < 3) return 2;
-    if (strcmp(cmd, "menu") == 0) {
-        const long deadline = now_ms() + atol(argv[2]);
+    if ((strcmp(cmd, "popup") == 0 || strcmp(cmd, "nopopup") == 0) && argc > 3) {
+        const int want = strcmp(cmd, "popup") == 0;
+        const long deadline = now_ms() + atol(argv[3]);
         do {
-            if (menu_shown(dpy, root, 0)) return 0;
+            if (popup_shown(dpy, atol(argv[2])) == want) return 0;
             usleep(20000);
         } while (now_ms() < deadline);
-        fprintf(stderr, "xwin: timed out waiting for a menu\n");
+        fprintf(stderr, "xwin: timed out waiting for a popup to %s\n", want ? "show" : "go");
         return 1;
     }
     const char* title = argv[2];
@@ -172,6 +205,7 @@ static int run(Display* dpy, int argc, char** argv)
         printf("%lu\n", (unsigned long)w);
         return 0;
     }
+    if (strcmp(cmd, "ping") == 0) return ping(dpy, w) && ping(dpy, w) ? 0 : 1;
     if (strcmp(cmd, "close") == 0) {
         send_message(dpy, w, w, NoEventMask, "WM_PROTOCOLS", (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False),
                      CurrentTime, 0, 0);
@@ -190,8 +224,8 @@ static int run(Display* dpy, int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE | menu MS\n"
-                        "       xwin maximize TITLE 0|1\n");
+        fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE | ping TITLE\n"
+                        "       xwin popup PID MS | nopopup PID MS | maximize TITLE 0|1\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(NULL);
