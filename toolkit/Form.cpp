@@ -82,6 +82,11 @@ void Form::resizeEvent(QResizeEvent* event)
 void Form::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    // Moved elsewhere than asked (by the user or the window manager): its place is the server's again.
+    if (exactClientPos_) {
+        const QPointF asked = QPointF(*exactClientPos_) / devicePixelRatioF();
+        if ((QPointF(pos()) - asked).manhattanLength() > 1.5) exactClientPos_.reset();
+    }
     emit outerGeometryChanged();
 }
 
@@ -125,8 +130,12 @@ QRectF Form::exactGeometry() const
     // are finer, and a window manager's frame is counted in them.
     const qreal scale = devicePixelRatioF();
     if (scale != 1.0 && isVisible())
-        if (const auto device = wm::clientGeometry(this))
-            return {QPointF(device->topLeft()) / scale, QSizeF(device->size()) / scale};
+        if (const auto device = wm::clientGeometry(this)) {
+            // A move asked of the window manager takes effect later: until it has, the window is
+            // where it was asked to go.
+            const QPoint place = exactClientPos_.value_or(device->topLeft());
+            return {QPointF(place) / scale, QSizeF(device->size()) / scale};
+        }
     return QRectF(geometry());
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Popup placement and the fitted installed-cards window on a scaled screen: the built program on an X server of its own under openbox,
-# whose frames are drawn in device pixels and not scaled. Each popup's frame must stand where the
-# placement rule puts it, in the program's own pixels times the scale, and a popup the screen fit
-# moves must touch the screen's edge.
-#   scale_test.sh <scale>     a QT_SCALE_FACTOR such as 1.25, or dpi<N> for Xft.dpi set with xrdb
+# Popup placement and the fitted installed-cards window on a scaled screen: the built program on an
+# X server of its own under a window manager, whose frames are drawn in device pixels and not scaled.
+# Each popup's frame must stand where the placement rule puts it, in the program's own pixels times
+# the scale, and a popup the screen fit moves must touch the screen's edge.
+#   scale_test.sh <scale> [manager]   a QT_SCALE_FACTOR such as 1.25, or dpi<N> for Xft.dpi set with
+#                                     xrdb; under openbox unless another manager is named
 # with SETTINGS, XWIN and FIXTURES set.
 set -uo pipefail
 source "$(dirname "$0")/wm_lib.sh"
@@ -68,7 +69,7 @@ near() { local d=$(($1 - $2)); ((d >= -TOLERANCE && d <= TOLERANCE)); }
 
 start_x "${SCREEN[0]}x${SCREEN[1]}"
 scale_screen "$1"
-start_openbox
+start_wm "${2:-openbox}"
 launch_program
 main_id=$(window_id "$MAIN_TITLE") || fail "no window \"$MAIN_TITLE\""
 cards_id=$(window_id "$CARDS_TITLE") || fail "the installed-cards window did not open"
