@@ -14,17 +14,9 @@ runs=${2:-21}
 # The probes are built (or brought up to date) first; a folder without a build tree is taken as it is.
 if [ "$build" = build/release ] && [ ! -f "$build/CMakeCache.txt" ]; then cmake --preset release >/dev/null; fi
 if [ -f "$build/CMakeCache.txt" ]; then cmake --build "$build" --target startup_settings startup_bare >/dev/null; fi
-fixture="$(cd "$(dirname "$0")/../.." && pwd)/tests/driver/fixtures/two_cards.dump"
 
-display=${STARTUP_DISPLAY:-:$((500 + RANDOM % 300))}
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
-export DISPLAY=$display QT_QPA_PLATFORM=xcb KELDRV_PCI_DUMP=$fixture
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm $xvfb 2>/dev/null' EXIT
-sleep 1
+. "$(dirname "$0")/desktop.sh"
+start_bench_desktop
 
 # One unmeasured start of each first: the first start after a build also pays for reading the
 # binaries and for the window manager's first mapping.

@@ -12,18 +12,10 @@ install_missing_packages openbox valgrind
 build=${1:-build/release}
 if [ "$build" = build/release ] && [ ! -f "$build/CMakeCache.txt" ]; then cmake --preset release >/dev/null; fi
 if [ -f "$build/CMakeCache.txt" ]; then cmake --build "$build" --target startup_settings startup_bare >/dev/null; fi
-fixture="$(cd "$(dirname "$0")/../.." && pwd)/tests/driver/fixtures/two_cards.dump"
 out=$(mktemp -d)
 
-display=${STARTUP_DISPLAY:-:$((500 + RANDOM % 300))}
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
-export DISPLAY=$display QT_QPA_PLATFORM=xcb KELDRV_PCI_DUMP=$fixture
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm $xvfb 2>/dev/null' EXIT
-sleep 1
+. "$(dirname "$0")/desktop.sh"
+start_bench_desktop
 
 for probe in startup_bare startup_settings; do
   valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$out/$probe" \
