@@ -15,12 +15,17 @@
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 #include <stdexcept>
 
 namespace tk {
 namespace {
 const QEvent::Type kIdleEvent = QEvent::Type(QEvent::registerEventType());
+
+// How long the idle waits at most for a shown main form's first paint: a window manager that never
+// maps the window, or a form started minimised, must not keep the deferred work from ever running.
+constexpr int kPaintWaitLimitMs = 1000;
 
 // Whether one of Qt's pool threads (named so by Qt) still runs in this process.
 bool poolThreadRuns()
@@ -76,9 +81,42 @@ void Application::setOnIdle(IdleEvent handler)
     idleSatisfied_ = false;
 }
 
+// Where a window system paints a shown window at once, the main form has painted before the queue
+// first runs empty. On X11 it paints only when the server exposes the window, after the window
+// manager has framed and mapped it, and the queue runs empty before that: the idle handler would run
+// first and hold back the first paint for as long as it works. So the idle waits for that paint, and
+// for a new one each time the main form is shown again, but not longer than kPaintWaitLimitMs.
+bool Application::mainFormAwaitsPaint()
+{
+    const bool awaits = mainForm_ && mainForm_->isVisible() && !mainForm_->isMinimized() && !mainFormPainted_;
+    if (!awaits) {
+        paintWait_.invalidate();
+        return false;
+    }
+    if (!paintWait_.isValid()) {
+        paintWait_.start();
+        // Wakes the loop when the wait runs out, so that its next about-to-block posts the idle.
+        if (!paintWaitLimit_) {
+            paintWaitLimit_ = new QTimer(this);
+            paintWaitLimit_->setSingleShot(true);
+        }
+        paintWaitLimit_->start(kPaintWaitLimitMs);
+    }
+    return !paintWait_.hasExpired(kPaintWaitLimitMs);
+}
+
+void Application::notePaint(QObject* receiver)
+{
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget || !mainForm_ || widget->window() != static_cast<QWidget*>(mainForm_)) return;
+    mainFormPainted_ = true;
+    paintWait_.invalidate();
+}
+
 void Application::onAboutToBlock()
 {
     if (!onIdle_ || idlePosted_ || idleSatisfied_) return;
+    if (mainFormAwaitsPaint()) return;
     idlePosted_ = true;
     deliveredAtPost_ = delivered_;
     postEvent(this, new QEvent(kIdleEvent));
@@ -112,6 +150,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // again at every tick. Our own event types (window messages, and the idle event itself, which
     // never gets here) are the program talking to itself, which must not re-arm the idle either.
     if (event->type() != QEvent::Timer && event->type() < QEvent::User) idleSatisfied_ = false;
+    if (event->type() == QEvent::Paint) notePaint(receiver);
+    if (event->type() == QEvent::Show && receiver == static_cast<QObject*>(mainForm_)) mainFormPainted_ = false;
     try {
         if (event->type() != QEvent::Hide) return QApplication::notify(receiver, event);
         const QPointer<QObject> hidden(receiver);

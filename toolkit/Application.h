@@ -5,9 +5,12 @@
 #include "toolkit/Events.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <exception>
 #include <functional>
 #include <vector>
+
+class QTimer;
 
 namespace tk {
 
@@ -23,7 +26,8 @@ public:
 
     static Application* instance();
 
-    // Runs when the queue has run empty; again after further events while set.
+    // Runs when the queue has run empty; again after further events while set. The queue counts as
+    // empty only once the main form, when shown, has painted (see mainFormAwaitsPaint()).
     void setOnIdle(IdleEvent handler);
     bool hasOnIdle() const { return bool(onIdle_); }
 
@@ -63,6 +67,8 @@ public:
 private:
     void onAboutToBlock();
     void runIdle();
+    bool mainFormAwaitsPaint();
+    void notePaint(QObject* receiver);
 
     IdleEvent onIdle_;
     bool idlePosted_ = false;
@@ -71,6 +77,11 @@ private:
     quint64 deliveredAtPost_ = 0;
     bool idleSatisfied_ = false;
     Form* mainForm_ = nullptr;
+    // Whether the main form has painted since it was last shown, and since when the idle has been
+    // held back waiting for that paint (invalid while it is not held).
+    bool mainFormPainted_ = false;
+    QElapsedTimer paintWait_;
+    QTimer* paintWaitLimit_ = nullptr;
 };
 
 } // namespace tk

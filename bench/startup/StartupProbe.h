@@ -19,9 +19,15 @@
 
 namespace startup_probe {
 
-// Milliseconds since the kernel started this process.
+// Milliseconds since this process was started: exactly, when startup_launch started it (it hands
+// over the moment of the exec), else from the kernel's start time, which counts in clock ticks.
 inline double sinceProcessStart()
 {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    if (const char* exec = std::getenv("STARTUP_EXEC_BOOTTIME_NS"))
+        return nowMs - std::strtoll(exec, nullptr, 10) / 1e6;
     std::ifstream stat("/proc/self/stat");
     std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // Field 22 (starttime, clock ticks since boot) follows the command name in parentheses.
@@ -30,9 +36,6 @@ inline double sinceProcessStart()
     for (int i = 3; i < 22; ++i) fields >> field;
     unsigned long long startTicks = 0;
     fields >> startTicks;
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
     return nowMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 

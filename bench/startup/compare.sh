@@ -13,7 +13,7 @@ build=${1:-build/release}
 runs=${2:-21}
 # The probes are built (or brought up to date) first; a folder without a build tree is taken as it is.
 if [ "$build" = build/release ] && [ ! -f "$build/CMakeCache.txt" ]; then cmake --preset release >/dev/null; fi
-if [ -f "$build/CMakeCache.txt" ]; then cmake --build "$build" --target startup_settings startup_bare >/dev/null; fi
+if [ -f "$build/CMakeCache.txt" ]; then cmake --build "$build" --target startup_settings startup_bare startup_launch >/dev/null; fi
 
 . "$(dirname "$0")/desktop.sh"
 start_bench_desktop
@@ -26,9 +26,10 @@ start_bench_desktop
 # Wall-clock figures mean little on a busy machine: say how busy it was.
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 results=$(mktemp)
+# The launcher hands each probe the exact moment of its exec.
 for ((i = 0; i < runs; i++)); do
-  "$build/bin/startup_bare" 2>/dev/null | sed 's/^/bare /' >>"$results"
-  "$build/bin/startup_settings" 2>/dev/null | sed 's/^/settings /' >>"$results"
+  "$build/bin/startup_launch" "$build/bin/startup_bare" 2>/dev/null | sed 's/^/bare /' >>"$results"
+  "$build/bin/startup_launch" "$build/bin/startup_settings" 2>/dev/null | sed 's/^/settings /' >>"$results"
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit; if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

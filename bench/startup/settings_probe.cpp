@@ -14,6 +14,8 @@
 #include <QTimer>
 
 namespace {
+// Watches every event of the application rather than polling: a timer firing each millisecond
+// would add work of its own to what is measured.
 class Probe : public QObject {
 public:
     explicit Probe(TMainForm& form) : form_(form) {}
@@ -25,29 +27,26 @@ public:
             startup_probe::report("first_paint_ms", startup_probe::sinceProcessStart());
             startup_probe::report("first_paint_rss_kib", double(startup_probe::peakResidentKiB()));
         }
-        return false;
-    }
-
-    void poll()
-    {
+        // The set-up runs inside one event's handling; the next event comes right after it.
         if (!setUp_ && form_.SetSup->HelpForm()) {
             setUp_ = true;
             startup_probe::report("setup_done_ms", startup_probe::sinceProcessStart());
         }
-        if (setUp_ && form_.SetSup->HelpForm()->isVisible()) {
+        if (setUp_ && !helpShown_ && event->type() == QEvent::Show && watched == form_.SetSup->HelpForm()) {
+            helpShown_ = true;
             startup_probe::report("help_shown_ms", startup_probe::sinceProcessStart());
             startup_probe::report("peak_rss_kib", double(startup_probe::peakResidentKiB()));
             startup_probe::saveMemoryMap();
-            qApp->quit();
-            return;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
-        QTimer::singleShot(1, this, [this] { poll(); });
+        return false;
     }
 
 private:
     TMainForm& form_;
     bool painted_ = false;
     bool setUp_ = false;
+    bool helpShown_ = false;
 };
 } // namespace
 
@@ -63,10 +62,9 @@ int main(int, char** argv)
     TMainForm mainForm;
     startup_probe::report("window_built_ms", startup_probe::sinceProcessStart());
     Probe probe(mainForm);
-    mainForm.client()->installEventFilter(&probe);
+    app.installEventFilter(&probe);
     mainForm.showMaximized();
     startup_probe::report("shown_ms", startup_probe::sinceProcessStart());
-    probe.poll();
     app.exec();
     return 0;
 }

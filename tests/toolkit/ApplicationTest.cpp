@@ -11,12 +11,14 @@
 
 #include <QBackingStore>
 #include <QElapsedTimer>
+#include <QExposeEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -122,6 +124,78 @@ TEST_F(ApplicationIdle, AHandlerThatStaysHookedWaitsForTheNextEvent)
     loop.exec();
     EXPECT_EQ(1, runsAfterQuiet) << "a satisfied handler must not run again while nothing happens";
     EXPECT_EQ(2, runs) << "the next event makes it run once more";
+}
+
+// A shown main form that the window system has not exposed yet, as on X11 until the window manager
+// has framed and mapped it: its expose event is held back, so it cannot paint until asked again.
+class UnexposedMainForm : public QObject {
+public:
+    UnexposedMainForm()
+    {
+        form.setCaption("Main");
+        form.show();
+        form.windowHandle()->installEventFilter(this);
+    }
+
+    // What the window system does once the window manager has mapped the window.
+    void expose()
+    {
+        form.windowHandle()->removeEventFilter(this);
+        QExposeEvent exposed(QRegion(QRect(QPoint(), form.windowHandle()->size())));
+        QCoreApplication::sendEvent(form.windowHandle(), &exposed);
+    }
+
+    tk::Form form;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Expose; }
+};
+
+// Notes whether a widget has painted by the time it is asked.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+TEST_F(ApplicationIdle, WaitsForTheShownMainFormToPaintFirst)
+{
+    ASSERT_EQ(nullptr, app().mainForm()) << "the test's form must be the main form";
+    UnexposedMainForm main;
+    ASSERT_EQ(&main.form, app().mainForm());
+    PaintWatch watch(main.form.client());
+    std::vector<bool> paintedAtIdle;
+    app().setOnIdle([&](tk::Application* sender, bool&) {
+        paintedAtIdle.push_back(watch.painted);
+        sender->setOnIdle(nullptr);
+    });
+    runFor(200);
+    EXPECT_TRUE(paintedAtIdle.empty()) << "the queue ran empty before the main form painted";
+    main.expose();
+    ASSERT_TRUE(runUntil([&] { return !paintedAtIdle.empty(); }));
+    EXPECT_EQ(std::vector<bool>{true}, paintedAtIdle);
+}
+
+TEST_F(ApplicationIdle, AMainFormThatNeverPaintsHoldsItBackOnlyForASecond)
+{
+    ASSERT_EQ(nullptr, app().mainForm());
+    UnexposedMainForm main;
+    QElapsedTimer waited;
+    waited.start();
+    qint64 ranAfterMs = -1;
+    app().setOnIdle([&](tk::Application* sender, bool&) {
+        ranAfterMs = waited.elapsed();
+        sender->setOnIdle(nullptr);
+    });
+    ASSERT_TRUE(runUntil([&] { return ranAfterMs >= 0; }, 5000)) << "the idle never came";
+    EXPECT_GE(ranAfterMs, 900);
 }
 
 // Where an exception can escape: each case arranges, inside a running loop, a
