@@ -1,10 +1,10 @@
 // Program entry: start the application, create the main window, run until it closes.
 #include "Settings/CommandLine.h"
+#include "Settings/ProgramIdentity.h"
 #include "template/MainForm.h"
 #include "toolkit/Application.h"
 
 #include <QFont>
-#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -13,12 +13,7 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     tk::Application app(qtArgc, qtArgv);
-    app.setApplicationName("Settings");
-    // The desktop entry's name and icon, so that docks and task bars match the window to its launcher.
-    app.setDesktopFileName(SETTINGS_APP_ID);
-    QIcon windowIcon;
-    for (const int side : {16, 32, 64, 256}) windowIcon.addFile(QString(":/appicon/%1.png").arg(side));
-    app.setWindowIcon(windowIcon);
+    applyProgramIdentity(app);
     app.setFont(TMainForm::layoutFont());
     TMainForm mainForm;
     mainForm.showMaximized();

@@ -29,13 +29,3 @@ add_custom_target(settings_man_page ALL DEPENDS ${settings_man_page})
 file(CREATE_LINK Settings.1.gz ${CMAKE_BINARY_DIR}/install/mz-settings.1.gz SYMBOLIC)
 install(FILES ${settings_man_page} ${CMAKE_BINARY_DIR}/install/mz-settings.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
-# The program carries its window icon itself, so that the window shows it in the build tree as well, and
-# wherever the desktop has not picked up the installed icons.
-set(settings_window_icons)
-foreach(side 16 32 64 256)
-  set(settings_icon data/icons/hicolor/${side}x${side}/apps/${SETTINGS_APP_ID}.png)
-  set_source_files_properties(${settings_icon} PROPERTIES QT_RESOURCE_ALIAS ${side}.png)
-  list(APPEND settings_window_icons ${settings_icon})
-endforeach()
-qt_add_resources(Settings window_icon PREFIX /appicon FILES ${settings_window_icons})

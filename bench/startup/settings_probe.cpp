@@ -4,6 +4,8 @@
 // window shown, with the peak resident memory at the first paint and at the end.
 #include "StartupProbe.h"
 
+#include "Settings/CommandLine.h"
+#include "Settings/ProgramIdentity.h"
 #include "SetupCtrls/SetupForms.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "template/MainForm.h"
@@ -50,13 +52,14 @@ private:
 };
 } // namespace
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
     startup_probe::report("main_ms", startup_probe::sinceProcessStart());
+    if (const std::optional<int> exitCode = handleCommandLine(argc, argv)) return *exitCode;
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     tk::Application app(qtArgc, qtArgv);
-    app.setApplicationName("Settings");
+    applyProgramIdentity(app);
     app.setFont(TMainForm::layoutFont());
     startup_probe::report("application_ms", startup_probe::sinceProcessStart());
     TMainForm mainForm;

@@ -89,6 +89,19 @@ case_needs_driver_library() {
     || fail "unexpected output without the driver library: $output"
 }
 
+# The window icon comes in the sizes title bars and task bars draw; larger pictures (the 256-pixel one)
+# come from the installed icon theme through the desktop entry: sent with each window they cost
+# several milliseconds at start.
+case_window_icon() {
+  start_program
+  local sizes
+  sizes=$("$XWIN" icons "$MAIN_TITLE") || fail "the main window has no icon"
+  [ "$sizes" = "16x16 32x32 64x64" ] || fail "the main window's icons are $sizes"
+  "$XWIN" close "$MAIN_TITLE"
+  wait_for_exit 10
+  [ "$code" = 0 ] || fail "exit code $code"
+}
+
 # Opens a menu of the main window and chooses an entry by keys until the window titled $3 shows.
 # Under memcheck the first key may come before the window has taken the focus, so the keys are tried again.
 choose_from_menu() {

@@ -12,6 +12,7 @@
  *   xwin ping  <title>                  exit 0 once the window's program has handled every event
  *                                       sent to it before (it answers _NET_WM_PING twice)
  *   xwin maximize <title> 0|1           asks the window manager to restore or maximise it
+ *   xwin icons <title>                  prints the sizes of the window's icons (_NET_WM_ICON), as WxH
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -43,6 +44,31 @@ static int title_of(Display* dpy, Window w, char* out, size_t size)
         XFree(name);
         return 1;
     }
+    return 0;
+}
+
+/* _NET_WM_ICON holds the icons one after another: width, height, then width x height pixels. */
+static int print_icon_sizes(Display* dpy, Window w)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = NULL;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_ICON", False), 0, 1L << 24, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data)
+            != Success
+        || !data) {
+        fprintf(stderr, "xwin: the window has no icon\n");
+        return 1;
+    }
+    const long* values = (const long*)data; /* Xlib hands 32-bit items over as longs */
+    for (unsigned long i = 0; i + 1 < count;) {
+        const unsigned long width = (unsigned long)values[i], height = (unsigned long)values[i + 1];
+        printf("%s%lux%lu", i ? " " : "", width, height);
+        i += 2 + width * height;
+    }
+    printf("\n");
+    XFree(data);
     return 0;
 }
 
@@ -211,6 +237,7 @@ static int run(Display* dpy, int argc, char** argv)
                      CurrentTime, 0, 0);
         return 0;
     }
+    if (strcmp(cmd, "icons") == 0) return print_icon_sizes(dpy, w);
     if (strcmp(cmd, "maximize") == 0 && argc > 3) {
         /* _NET_WM_STATE_ADD (1) or _REMOVE (0) of both maximised states, asked by an application (1). */
         send_message(dpy, root, w, SubstructureRedirectMask | SubstructureNotifyMask, "_NET_WM_STATE",
@@ -225,7 +252,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE | ping TITLE\n"
-                        "       xwin popup PID MS | nopopup PID MS | maximize TITLE 0|1\n");
+                        "       xwin popup PID MS | nopopup PID MS | maximize TITLE 0|1 | icons TITLE\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(NULL);
