@@ -107,8 +107,9 @@ bool Application::mainFormAwaitsPaint()
 
 void Application::notePaint(QObject* receiver)
 {
+    if (mainFormPainted_ || !mainForm_) return; // the common case, at every paint
     auto* widget = qobject_cast<QWidget*>(receiver);
-    if (!widget || !mainForm_ || widget->window() != static_cast<QWidget*>(mainForm_)) return;
+    if (!widget || widget->window() != static_cast<QWidget*>(mainForm_)) return;
     mainFormPainted_ = true;
     paintWait_.invalidate();
 }
