@@ -38,6 +38,8 @@ protected:
     // start and take the activation, are closed.
     void SetUp() override
     {
+        // Before the window takes the focus, which shows its mark when the keyboard was used last.
+        tests::pointerUsedLast(&main);
         main.showMaximized();
         ASSERT_TRUE(tests::runUntil([&] { return main.SetSup->HelpForm() && main.SetSup->HelpForm()->isVisible(); }));
         main.SetSup->HelpForm()->close();

@@ -126,6 +126,7 @@ protected:
     static TPopupForm* openPopup(TBoardHighlight* circle) { return MainWindow::openPopup(circle); }
     static bool waitForFocus(QWidget* widget) { return MainWindow::waitForFocus(widget); }
 
+    KeepsVariable dumpSetting{"KELDRV_PCI_DUMP"}; // first in, last out: outlives the window
     MainWindow mainWindow{MainWindow::Hidden{}};
     TMainForm& main = *mainWindow.form;
 };

@@ -5,8 +5,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace tests {
 
@@ -90,6 +93,32 @@ bool flushPaints(QWidget* widget, int timeoutMs)
 bool waitForActive(QWidget* widget, int timeoutMs)
 {
     return runUntil([widget] { return QApplication::activeWindow() == widget->window(); }, timeoutMs);
+}
+
+KeepsVariable::KeepsVariable(const char* name) : name_(name)
+{
+    if (const char* value = std::getenv(name)) saved_ = value;
+}
+
+KeepsVariable::~KeepsVariable()
+{
+    if (saved_)
+        ::setenv(name_.c_str(), saved_->c_str(), 1);
+    else
+        ::unsetenv(name_.c_str());
+}
+
+void pointerUsedLast(QWidget* window)
+{
+    // Sent to the window itself, where no control takes it: only the application's event filters
+    // and the window see it, and a window does nothing on a press of its own.
+    const QPointF corner(0, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, corner, window->mapToGlobal(corner), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, corner, window->mapToGlobal(corner), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
 }
 
 } // namespace tests

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,26 @@ bool flushPaints(QWidget* widget, int timeoutMs = 2000);
 // Waits until the widget's window is the application's active window. QTest::qWaitForWindowActive
 // takes a tool window for active as soon as it is exposed, before the activation has arrived.
 bool waitForActive(QWidget* widget, int timeoutMs = 5000);
+
+// Puts an environment variable back as it was when the keeper was made: the environment belongs
+// to the whole test process, and a test that points the driver at another bus dump must not leave
+// it to the tests after it.
+class KeepsVariable {
+public:
+    explicit KeepsVariable(const char* name);
+    ~KeepsVariable();
+    KeepsVariable(const KeepsVariable&) = delete;
+    KeepsVariable& operator=(const KeepsVariable&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> saved_;
+};
+
+// Makes a press of the pointer the user's last input, as before any key at a fresh start. The
+// program remembers, for the whole process, whether the keyboard or a pointer was used last;
+// a test that expects the start's state sets it so, whatever the tests before it pressed.
+void pointerUsedLast(QWidget* window);
 
 // Names each case of a parameterised test after its `name` field, in test listings and CTest.
 struct CaseName {

@@ -38,7 +38,13 @@ protected:
         };
     }
 
-    ~InstalledCards() override { TSetupSupporter::loadDriver = &LLKELDRV::LoadDriver; }
+    // The binding stays loaded for the whole process: a test after this one would otherwise find the
+    // driver a case here chose (one that counts cards the bus does not have) and not load its own.
+    ~InstalledCards() override
+    {
+        TSetupSupporter::loadDriver = &LLKELDRV::LoadDriver;
+        LLKELDRV::ResetBinding();
+    }
 
     // The cards are asked for after the other windows and the menu entry exist, and before
     // the header gets its caption and the help is made pending.
