@@ -20,7 +20,7 @@ SETTINGS_PACKAGES=(
   xvfb xauth libx11-dev libxtst-dev x11-xserver-utils xdotool valgrind
   openbox xfwm4 mutter weston xwayland x11-utils qt6-wayland
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher
-  appstream desktop-file-utils dpkg-dev file lintian man-db clang-format
+  appstream desktop-file-utils dpkg-dev file lintian man-db clang-format mold
 )
 
 # Prints those of the named packages that are not installed.
