@@ -83,9 +83,12 @@ protected:
 };
 
 struct CentringCase {
+    const char* name;
     QSize outer;
     QPoint centred;
 };
+
+void PrintTo(const CentringCase& c, std::ostream* os) { *os << c.name; }
 
 class BoardCentring : public BoardInWindow, public ::testing::WithParamInterface<CentringCase> {};
 
@@ -101,7 +104,9 @@ TEST_P(BoardCentring, CentresOnTheWholeWindowAtItsFirstPaint)
 
 // (812 - 662) / 2 = 75, (612 - 261) / 2 = 175; (601 - 662) / 2 truncates to -30.
 INSTANTIATE_TEST_SUITE_P(BoardImage, BoardCentring,
-                         ::testing::Values(CentringCase{{812, 612}, {75, 175}}, CentringCase{{601, 612}, {-30, 175}}));
+                         ::testing::Values(CentringCase{"WiderThanTheBoard", {812, 612}, {75, 175}},
+                                           CentringCase{"NarrowerThanTheBoard", {601, 612}, {-30, 175}}),
+                         tests::CaseName());
 
 TEST_F(BoardInWindow, TakesItsNewCentredPlaceAtTheNextPaintAndKeepsItsDesignPosition)
 {
@@ -147,6 +152,9 @@ struct DesignCase {
     int height; // from 300 at the next paint
 };
 
+// Lists and failures name the case, not its bytes.
+void PrintTo(const DesignCase& c, std::ostream* os) { *os << c.name; }
+
 class DesignMode : public ::testing::TestWithParam<DesignCase> {};
 
 // In design mode the board keeps its place and, with Scale on, the picture's
@@ -181,6 +189,9 @@ struct PropertySetter {
     bool (TBoardImage::*get)() const;
     void (TBoardImage::*set)(bool);
 };
+
+// Lists and failures name the case, not its bytes.
+void PrintTo(const PropertySetter& c, std::ostream* os) { *os << c.name; }
 
 class QuietSetter : public BoardInWindow, public ::testing::WithParamInterface<PropertySetter> {};
 
@@ -218,6 +229,9 @@ struct DrawCase {
     bool center;
     QRect destination;
 };
+
+// Lists and failures name the case, not its bytes.
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureDrawing : public ::testing::TestWithParam<DrawCase> {};
 
@@ -313,6 +327,9 @@ struct AutoSizeCase {
     QSize picture;
     QSize answer; // proposed from 662 x 261
 };
+
+// Lists and failures name the case, not its bytes.
+void PrintTo(const AutoSizeCase& c, std::ostream* os) { *os << c.name; }
 
 class AutoSizeAnswer : public ::testing::TestWithParam<AutoSizeCase> {};
 

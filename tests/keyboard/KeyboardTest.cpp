@@ -199,6 +199,8 @@ struct PressCase {
     const char* caption;
 };
 
+void PrintTo(const PressCase& c, std::ostream* os) { *os << caseName(c.circle, c.key); }
+
 class PressingACircle : public BoardKeyboard, public ::testing::WithParamInterface<PressCase> {};
 
 TEST_P(PressingACircle, OpensItsGroupsPopupPinnedAndFocused)
@@ -268,6 +270,8 @@ struct ButtonCase {
     Qt::KeyboardModifiers modifiers;
     const char* openAfterwards; // caption of the popup shown after the press; empty for none
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << caseName(c.button, c.key); }
 
 class EnterOnAButton : public BoardKeyboard, public ::testing::WithParamInterface<ButtonCase> {};
 

@@ -3,6 +3,9 @@
 
 #include "toolkit/MessageBox.h"
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -79,6 +82,19 @@ struct CaseName {
     std::string operator()(const Info& info) const
     {
         return info.param.name;
+    }
+};
+
+// Names each case after how it prints (its PrintTo), with every character a test name may not hold
+// made an underscore: "two_cards.dump[1]" becomes two_cards_dump_1_.
+struct PrintedName {
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        std::string name = ::testing::PrintToString(info.param);
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
     }
 };
 

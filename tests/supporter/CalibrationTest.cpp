@@ -189,7 +189,7 @@ TEST_P(CalibrationAllBad, AsksRetryOrCancelWithTheFailureBox)
     expectButtons(c.captionAfter, c.clicksToStart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CalibrationAllBad, ::testing::ValuesIn(kAllBadCases));
+INSTANTIATE_TEST_SUITE_P(Answers, CalibrationAllBad, ::testing::ValuesIn(kAllBadCases), tests::CaseName());
 
 TEST_F(Calibration, WithoutOnGetCalibStringThePassStopsRestoresAndSaysSo)
 {

@@ -3,6 +3,7 @@
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/SetupForms.h"
 #include "SetupCtrls/SetupSupporter.h"
+#include "tests/support/TestSupport.h"
 #include "toolkit/Form.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
@@ -171,6 +172,6 @@ TEST_P(PlainWindowMenus, TheEntryGoesAboveTheFirstFileMenusEntriesAndTheWindowIs
     EXPECT_EQ("No MZ-Trio/Quad/Quint Series Card Found", sup->HeaderLabel()->text());
 }
 
-INSTANTIATE_TEST_SUITE_P(Menus, PlainWindowMenus, ::testing::ValuesIn(kMenuCases));
+INSTANTIATE_TEST_SUITE_P(Menus, PlainWindowMenus, ::testing::ValuesIn(kMenuCases), tests::CaseName());
 
 } // namespace

@@ -2,6 +2,7 @@
 // help document, the header captions and the help window's growth on large screens.
 #include "SetupCtrls/SetupSupporter.h"
 
+#include "tests/support/TestSupport.h"
 #include "toolkit/RtfReader.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ TEST_P(HelpDocument, JoinsThePiecesTheSettingsAskFor)
     EXPECT_EQ(expected.toStdString(), doc.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HelpDocument, ::testing::ValuesIn(kHelpCases));
+INSTANTIATE_TEST_SUITE_P(Cases, HelpDocument, ::testing::ValuesIn(kHelpCases), tests::CaseName());
 
 // Names are text, whatever characters they hold: the help title shows them as they are written.
 TEST(HelpDocumentNames, BracesBackslashesAndCharactersBeyondAsciiReadBackAsWritten)

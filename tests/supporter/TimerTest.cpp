@@ -112,7 +112,7 @@ TEST_P(SupporterTimerStates, RunsExactlyWhileHelpIsPendingOrCalibrationRuns)
     EXPECT_EQ(c.calibCalls, calibCalls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SupporterTimerStates, ::testing::ValuesIn(kTimerCases));
+INSTANTIATE_TEST_SUITE_P(Table, SupporterTimerStates, ::testing::ValuesIn(kTimerCases), tests::CaseName());
 
 TEST_F(SupporterTimer, AssigningOnBeginCalibWhileHelpIsPendingStartsAFreshPeriod)
 {

@@ -66,7 +66,7 @@ const DriverCase kDriverCases[] = {
     {"empty.dump", 0, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dumps, CardDescriptionFromTheDriver, ::testing::ValuesIn(kDriverCases));
+INSTANTIATE_TEST_SUITE_P(Dumps, CardDescriptionFromTheDriver, ::testing::ValuesIn(kDriverCases), tests::PrintedName());
 
 struct QueryCall {
     std::int32_t index;

@@ -217,6 +217,6 @@ const StartCase kStartCases[] = {
     {"EscapeKey", StartBy::Escape},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ways, MainWindowStart, ::testing::ValuesIn(kStartCases));
+INSTANTIATE_TEST_SUITE_P(Ways, MainWindowStart, ::testing::ValuesIn(kStartCases), tests::CaseName());
 
 } // namespace

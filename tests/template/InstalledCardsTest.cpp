@@ -96,7 +96,7 @@ const SearchCase kSearchCases[] = {
     {"empty.dump", "No Card Found", {}, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dumps, InstalledCardsSearch, ::testing::ValuesIn(kSearchCases));
+INSTANTIATE_TEST_SUITE_P(Dumps, InstalledCardsSearch, ::testing::ValuesIn(kSearchCases), tests::PrintedName());
 
 TEST_F(InstalledCards, OnlyEmptyTextsMeanNoCardFound)
 {
@@ -218,7 +218,7 @@ const MiscountCase kMiscountCases[] = {
     {"0x7FFFFFFF", 65536, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Counts, InstalledCardsMiscounted, ::testing::ValuesIn(kMiscountCases));
+INSTANTIATE_TEST_SUITE_P(Counts, InstalledCardsMiscounted, ::testing::ValuesIn(kMiscountCases), tests::PrintedName());
 
 // Every index the driver is asked about comes back as a card: the list holds the most a bus can have.
 TEST_F(InstalledCards, ADriverThatCallsEveryIndexACardFillsTheListOnlyUpToTheBusLimit)

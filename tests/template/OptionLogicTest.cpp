@@ -96,7 +96,7 @@ TEST_P(MainWindowLists, TheUsersChoiceSetsTheJumperAndAnIndexSetByCodeDoesNot)
     EXPECT_EQ(c.index, box->itemIndex());
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, MainWindowLists, ::testing::ValuesIn(kListCases));
+INSTANTIATE_TEST_SUITE_P(Items, MainWindowLists, ::testing::ValuesIn(kListCases), tests::CaseName());
 
 TEST_F(MainWindow, WithNoItemChosenTheBufferJumperGoesLeftAndTheInterruptJumperStays)
 {
@@ -174,6 +174,6 @@ TEST_P(MainWindowHelpMenu, ShowsItsWindowAndChoosingItAgainChangesNothing)
     EXPECT_EQ(window, c.window(*main.SetSup));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, MainWindowHelpMenu, ::testing::ValuesIn(kHelpEntries));
+INSTANTIATE_TEST_SUITE_P(Entries, MainWindowHelpMenu, ::testing::ValuesIn(kHelpEntries), tests::CaseName());
 
 } // namespace

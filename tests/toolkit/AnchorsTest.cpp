@@ -23,6 +23,9 @@ struct AnchorCase {
     QRect after; // once the parent is kGrown
 };
 
+// Lists and failures name the case, not its bytes.
+void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.name; }
+
 const AnchorCase kCases[] = {
     {"LeftTopUnmoved", tk::kDefaultAnchors, {6, 10, 58, 25}, {6, 10, 58, 25}},
     {"LeftAndRightStretch", Anchor::Left | Anchor::Right | Anchor::Top, {6, 10, 205, 25}, {6, 10, 288, 25}},

@@ -209,6 +209,9 @@ struct ThrowSource {
     bool unwindsThroughQt = false;
 };
 
+// Lists and failures name the case, not its bytes.
+void PrintTo(const ThrowSource& c, std::ostream* os) { *os << c.name; }
+
 // Keeps the leak checker from counting what is allocated while it lives, where asked to.
 class LeaksExpected {
 public:
@@ -341,6 +344,9 @@ struct HiddenWindowCase {
     // Whether the window paints itself in kFill all over.
     bool filled;
 };
+
+// Lists and failures name the case, not its bytes.
+void PrintTo(const HiddenWindowCase& c, std::ostream* os) { *os << c.name; }
 
 const QColor kFill(200, 40, 40);
 

@@ -26,6 +26,9 @@ struct CheckCase {
     bool checkedAfter;
 };
 
+// Lists and failures name the case, not its bytes.
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
 const CheckCase kCheckCases[] = {
     {"CheckedStaysCheckedUntilTheHandlerUnchecks", true, false, true},
     {"CheckedHandlerUnchecks", true, true, false},

@@ -40,6 +40,9 @@ struct DialogCase {
     int answer;
 };
 
+// Lists and failures name the case, not its bytes.
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
 QString plain(const QString& caption) { return QString(caption).remove('&'); }
 
 // Brings the real dialog back for the duration of a test.

@@ -82,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(DecodeJpeg, SamePixels,
                          ::testing::Values("baseline_8x8.jpg", "baseline_17x25_420.jpg",
                                            "baseline_17x25_444_restart.jpg", "gray_16x9.jpg",
                                            "gray_progressive_9x16.jpg", "progressive_17x25_422.jpg",
-                                           "arithmetic_12x12.jpg"));
+                                           "arithmetic_12x12.jpg"),
+                         [](const ::testing::TestParamInfo<const char*>& file) {
+                             const std::string name = file.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 TEST(DecodeJpeg, GivesTheBoardPhotographsPixelsAsLibjpegDoes)
 {
@@ -94,6 +98,9 @@ struct Damage {
     std::function<QByteArray(QByteArray)> apply;
     const char* reason = nullptr; // a part of the message, where the damage has one particular reason
 };
+
+// Lists and failures name the case, not its bytes.
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 QByteArray flipped(QByteArray data, qsizetype at, int count)
 {
@@ -235,6 +242,9 @@ struct ScreenCase {
     qreal deviceRatio;
     int chosen; // the ratio of the version drawn, 1 for the picture itself
 };
+
+// Lists and failures name the case, not its bytes.
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class DenseVersions : public ::testing::TestWithParam<ScreenCase> {};
 
