@@ -50,22 +50,26 @@ TEST_P(RandomSession, KeepsThePopupMenuListAndJumperRules)
     }
 }
 
-// The layout's popups fit a roomy screen as placed; a small one makes the program move them back onto it.
-TEST(SESSION_SCREEN, IsTheSizeTheSessionsAreMeantFor)
+// The sessions run on two screens, one process each (CTest chooses the screen and the suite): the
+// layout's popups fit a roomy screen as placed; a small one makes the program move them back onto it.
+void expectScreenSize(QSize size)
 {
-    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
-    EXPECT_EQ(QSize(SESSION_SCREEN_WIDTH, SESSION_SCREEN_HEIGHT), size)
+    EXPECT_EQ(size, QGuiApplication::primaryScreen()->geometry().size())
         << "the platform ignored the screen configuration";
 }
 
-INSTANTIATE_TEST_SUITE_P(SESSION_SCREEN, RandomSession,
-                         ::testing::Range(std::uint32_t(SESSION_FIRST_SEED),
-                                          std::uint32_t(SESSION_FIRST_SEED + SESSION_SEED_COUNT)),
-                         [](const ::testing::TestParamInfo<std::uint32_t>& seed) {
-                             return "Seed" + std::to_string(seed.param);
-                         });
+TEST(RoomyScreen, IsTheSizeTheSessionsAreMeantFor) { expectScreenSize({800, 800}); }
+TEST(SmallScreen, IsTheSizeTheSessionsAreMeantFor) { expectScreenSize({640, 480}); }
 
-#ifdef SESSION_SHRINK_TEST
+std::string seedName(const ::testing::TestParamInfo<std::uint32_t>& seed)
+{
+    return "Seed" + std::to_string(seed.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomyScreen, RandomSession, ::testing::Range(std::uint32_t(1), std::uint32_t(7)), seedName);
+INSTANTIATE_TEST_SUITE_P(SmallScreen, RandomSession, ::testing::Range(std::uint32_t(101), std::uint32_t(104)),
+                         seedName);
+
 // The shrinker, on a made-up fault that needs two particular actions in order: it keeps just those.
 TEST(SessionShrinking, KeepsOnlyTheActionsTheFaultNeeds)
 {
@@ -88,6 +92,5 @@ TEST(SessionShrinking, KeepsOnlyTheActionsTheFaultNeeds)
     EXPECT_EQ(ActionKind::PopupButton, shortest[1].kind);
     EXPECT_EQ(1u, failure.step);
 }
-#endif
 
 } // namespace

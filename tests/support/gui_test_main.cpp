@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -38,5 +39,11 @@ int main(int argc, char** argv)
                       << "\": " << request.text.toStdString();
         return int(tk::idCancel);
     });
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A filter that matches nothing (a renamed suite) would otherwise pass without testing anything.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "no test case matches the filter\n");
+        return 1;
+    }
+    return result;
 }
