@@ -7,14 +7,17 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
-#include <QComboBox>
 #include <QLabel>
 
 namespace {
 
+// A circle is pressed in (its popup pinned open) or not: a two-state control, whose state a screen
+// reader says as the focus comes to it and as it changes. Orca says that state for toggle buttons
+// and check boxes, never for push buttons; Qt 6's bridge has no toggle-button role, so the circle
+// reads as a check box.
 class CircleAccessible : public QAccessibleWidget {
 public:
-    explicit CircleAccessible(TBoardHighlight* circle) : QAccessibleWidget(circle, QAccessible::Button) {}
+    explicit CircleAccessible(TBoardHighlight* circle) : QAccessibleWidget(circle, QAccessible::CheckBox) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -126,13 +129,4 @@ void labelForScreenReaders(QWidget* control, const QString& label)
     buddy->setObjectName(control->objectName() + QStringLiteral("ScreenReaderLabel"));
     buddy->setBuddy(control);
     buddy->setVisible(false);
-    // Qt 6.4 tells a screen reader of a new choice in a closed drop-down list only through events that
-    // Orca passes over for lists (a name change, and a selection change without the selection
-    // interface behind it), and reads no value from it: the list's description is its choice, and
-    // a changed description is said as it changes.
-    if (auto* list = qobject_cast<QComboBox*>(control)) {
-        list->setAccessibleDescription(list->currentText());
-        QObject::connect(list, &QComboBox::currentTextChanged, list,
-                         [list](const QString& text) { list->setAccessibleDescription(text); });
-    }
 }

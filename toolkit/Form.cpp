@@ -265,6 +265,7 @@ void Form::changeEvent(QEvent* event)
 
 void Form::showEvent(QShowEvent* event)
 {
+    if (focusShownFromStart_) setAttribute(Qt::WA_KeyboardFocusChange);
     fillWorkAreaWithoutWindowManager();
     if (!shownOnce_) {
         shownOnce_ = true;
