@@ -13,6 +13,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <xcb/xproto.h>
 
 #include <algorithm>
@@ -229,6 +230,73 @@ void setTransientFor(QWidget* window, QWidget* owner)
     owner->winId();
     if (window->windowHandle() && owner->windowHandle())
         window->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+namespace {
+
+// Qt writes a window's size hints before each size and place it asks for and before mapping it,
+// and a manager sizes the window by the hints it has then: the step is set back to one pixel and
+// the size asked again, which the manager now gives whole. Done at once where the program has just
+// sized or shown a window, the step is back before the manager reads it; done as the notice of
+// Qt's writing comes, for whatever else made Qt write.
+class ResizeStepKeeper : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->atom != XA_WM_NORMAL_HINTS || notify->state != XCB_PROPERTY_NEW_VALUE) return false;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->testAttribute(Qt::WA_WState_Created) && top->internalWinId() == notify->window) {
+                keepStep(top);
+                break;
+            }
+        return false;
+    }
+
+    static void keepStep(QWidget* top)
+    {
+        Display* dpy = display();
+        QWindow* handle = top->windowHandle();
+        // Menus and tooltips are placed by Qt alone, with no manager between.
+        if (!dpy || !handle || top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip) return;
+        // Unscaled, Qt writes no step.
+        if (handle->devicePixelRatio() == 1.0) return;
+        const Window id = top->internalWinId();
+        XSizeHints hints{};
+        long supplied = 0;
+        XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+        const bool read = XGetWMNormalHints(dpy, id, &hints, &supplied) != 0;
+        XSync(dpy, False);
+        XSetErrorHandler(previous);
+        if (!read || !(hints.flags & PResizeInc) || (hints.width_inc <= 1 && hints.height_inc <= 1)) return;
+        hints.width_inc = 1;
+        hints.height_inc = 1;
+        XSetWMNormalHints(dpy, id, &hints);
+        // A maximised or full-screen window has the manager's size, not one of its own.
+        if (!(top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+            const QSize asked = handle->geometry().size() * handle->devicePixelRatio();
+            if (!asked.isEmpty()) XResizeWindow(dpy, id, unsigned(asked.width()), unsigned(asked.height()));
+        }
+        XFlush(dpy);
+    }
+};
+
+} // namespace
+
+void keepResizeStepAtOnePixel(QWidget* window)
+{
+    static ResizeStepKeeper keeper;
+    static QPointer<QCoreApplication> installedOn;
+    if (!display()) return;
+    if (installedOn != QCoreApplication::instance()) {
+        installedOn = QCoreApplication::instance();
+        qApp->installNativeEventFilter(&keeper);
+    }
+    if (window && window->isWindow() && window->testAttribute(Qt::WA_WState_Created))
+        ResizeStepKeeper::keepStep(window);
 }
 
 class FrameWatcher::Filter : public QAbstractNativeEventFilter {
