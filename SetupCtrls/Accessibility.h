@@ -18,5 +18,6 @@ QString jumperPositionInWords(const TThreeJumper& jumper);
 
 // Gives `control` a label that only a screen reader finds: a hidden label beside it whose
 // buddy it is. A drop-down list on Linux is named by its current item and labelled by its
-// buddy labels, whatever name the control itself is given.
+// buddy labels, whatever name the control itself is given; it is described by its current
+// item as well, which a screen reader says as the list takes the focus.
 void labelForScreenReaders(QWidget* control, const QString& label);

@@ -75,6 +75,35 @@ TEST(Accessibility, EachDropDownListIsLabelledByItsOptionsTitle)
     }
 }
 
+// Orca reads a closed list's choice from its description as the list takes the focus; a change of
+// description while the list has the focus reaches Orca from Qt 6.4 in a form it logs as an error.
+TEST(Accessibility, AListIsDescribedByItsChoiceAsItTakesTheFocus)
+{
+    TMainForm form;
+    tk::ComboBox* list = form.IBox;
+    EXPECT_EQ(list->currentText(), list->accessibleDescription());
+    list->setItemIndex(1);
+    EXPECT_EQ("Programmable", list->accessibleDescription().toStdString());
+
+    QWidget* popup = list->window();
+    popup->show();
+    popup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    // A choice made as the focus arrives (a panel's handler for the focus entering it) comes
+    // before Qt tells of the focus: it is followed.
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    list->setItemIndex(0);
+    EXPECT_EQ("Disabled", list->accessibleDescription().toStdString()) << "not followed as the focus arrived";
+    // Once the focus is told, a change is not: the description stays until the list takes the focus again.
+    QCoreApplication::processEvents();
+    list->setItemIndex(2);
+    EXPECT_EQ("Disabled", list->accessibleDescription().toStdString()) << "changed while focused";
+    list->clearFocus();
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ("Always Enabled", list->accessibleDescription().toStdString());
+}
+
 TEST(Accessibility, PressingACirclePinsItsPopup)
 {
     TMainForm form;
