@@ -95,7 +95,7 @@ void Form::setClientSize(int width, int height)
 {
     resize(width, height + menuBarHeight());
     syncClient();
-    wm::keepResizeStepAtOnePixel(this);
+    wm::keepResizeStepAtOnePixel(this, true);
 }
 
 QMarginsF Form::frameMargins() const
@@ -153,7 +153,7 @@ void Form::setOuterSize(int width, int height)
     const QSizeF extra = frameExtra();
     resize(roundDown(width - extra.width()), roundDown(height - extra.height()));
     syncClient();
-    wm::keepResizeStepAtOnePixel(this);
+    wm::keepResizeStepAtOnePixel(this, true);
 }
 
 QPoint Form::outerPos() const
@@ -184,7 +184,7 @@ void Form::setVisible(bool visible)
     QMainWindow::setVisible(visible);
     // Mapped with the hints Qt wrote just before: the step goes back to one pixel in the same
     // stream of requests, before the manager reads it.
-    if (visible) wm::keepResizeStepAtOnePixel(this);
+    if (visible) wm::keepResizeStepAtOnePixel(this, true);
     // Mapping a window places it where Qt keeps it, by whole pixels of ours.
     if (visible && exactClientPos_) wm::moveClient(this, *exactClientPos_);
 }

@@ -67,7 +67,13 @@ bool isEnterKey(const QKeyEvent* event)
 // style drew, which has no focus mark for a text box.
 class FocusFrame : public QObject {
 public:
-    explicit FocusFrame(QAbstractScrollArea* box) : QObject(box) { box->installEventFilter(this); }
+    static constexpr const char* kName = "focus_frame";
+
+    explicit FocusFrame(QAbstractScrollArea* box) : QObject(box)
+    {
+        setObjectName(QString::fromLatin1(kName));
+        box->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -92,7 +98,8 @@ private:
 
 void showFocusFrame(QAbstractScrollArea* box)
 {
-    if (!box->findChild<FocusFrame*>(QString(), Qt::FindDirectChildrenOnly)) new FocusFrame(box);
+    if (!box->findChild<QObject*>(QString::fromLatin1(FocusFrame::kName), Qt::FindDirectChildrenOnly))
+        new FocusFrame(box);
 }
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -539,12 +540,21 @@ TEST_P(FocusMark, ShowsWhereTheFocusIsFromTheStart)
     control->setFocus(Qt::ActiveWindowFocusReason);
     tests::settle();
     ASSERT_EQ(control, QApplication::focusWidget());
-    const QImage focused = control->grab().toImage();
+    QImage focused = control->grab().toImage();
 
     control->clearFocus();
     tests::settle();
     ASSERT_NE(control, QApplication::focusWidget());
-    const QImage unfocused = control->grab().toImage();
+    QImage unfocused = control->grab().toImage();
+    // A text box's mark is its frame, which holds steady where its caret blinks: the inside is left out.
+    if (auto* box = qobject_cast<QAbstractScrollArea*>(control)) {
+        const QRect inside =
+            box->frameRect().adjusted(box->frameWidth(), box->frameWidth(), -box->frameWidth(), -box->frameWidth());
+        for (QImage* shot : {&focused, &unfocused}) {
+            QPainter painter(shot);
+            painter.fillRect(inside, Qt::black);
+        }
+    }
 
     EXPECT_NE(focused, unfocused) << GetParam().control << " shows no focus mark";
 }
