@@ -9,12 +9,17 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
+// A circle is pressed in (its popup pinned open) or not: a two-state control, whose state a screen
+// reader says as the focus comes to it and as it changes. Orca says that state for toggle buttons
+// and check boxes, never for push buttons; Qt 6's bridge has no toggle-button role, so the circle
+// reads as a check box.
 class CircleAccessible : public QAccessibleWidget {
 public:
-    explicit CircleAccessible(TBoardHighlight* circle) : QAccessibleWidget(circle, QAccessible::Button) {}
+    explicit CircleAccessible(TBoardHighlight* circle) : QAccessibleWidget(circle, QAccessible::CheckBox) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -84,6 +89,50 @@ public:
     }
 };
 
+// Orca says a drop-down list's label and role as it takes the focus, and its choice only from its
+// description: Qt 6.4's bridge reads no value or selected item of a closed list. The description
+// is the choice, set while the list has no focus and as it takes it, before Qt tells of the focus;
+// not while it has the focus, nor as it loses it: Qt 6.4 sends a changed description with the list
+// itself where the text belongs, and Orca logs "bad content sent to speak()" and an AttributeError
+// for every such change on the control it has in focus.
+class ChoiceDescription : public QObject {
+public:
+    explicit ChoiceDescription(QComboBox* list) : QObject(list), list_(list)
+    {
+        follow();
+        list->installEventFilter(this);
+        connect(list, &QComboBox::currentTextChanged, this, [this] {
+            if (!list_->hasFocus() || arriving_) follow();
+        });
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn) return false;
+        // Qt tells of the focus once the focus change is through, with what its handlers chose
+        // (a panel may choose an item as the focus enters it): until then the list is not yet the
+        // control a screen reader has in focus.
+        arriving_ = true;
+        QTimer::singleShot(0, this, [this] { arriving_ = false; });
+        follow();
+        // Said even when it did not change: a screen reader keeps what it read of an object, and
+        // what it read before this description was set would stay; the notice makes it read again.
+        QAccessibleEvent changed(list_, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        if (list_->accessibleDescription() != list_->currentText())
+            list_->setAccessibleDescription(list_->currentText());
+    }
+
+    QComboBox* list_;
+    bool arriving_ = false;
+};
+
 bool isScrollAreaViewport(const QObject* object)
 {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(object->parent());
@@ -126,13 +175,5 @@ void labelForScreenReaders(QWidget* control, const QString& label)
     buddy->setObjectName(control->objectName() + QStringLiteral("ScreenReaderLabel"));
     buddy->setBuddy(control);
     buddy->setVisible(false);
-    // Qt 6.4 tells a screen reader of a new choice in a closed drop-down list only through events that
-    // Orca passes over for lists (a name change, and a selection change without the selection
-    // interface behind it), and reads no value from it: the list's description is its choice, and
-    // a changed description is said as it changes.
-    if (auto* list = qobject_cast<QComboBox*>(control)) {
-        list->setAccessibleDescription(list->currentText());
-        QObject::connect(list, &QComboBox::currentTextChanged, list,
-                         [list](const QString& text) { list->setAccessibleDescription(text); });
-    }
+    if (auto* list = qobject_cast<QComboBox*>(control)) new ChoiceDescription(list);
 }

@@ -305,7 +305,7 @@ void TBoardHighlight::fillPopup(int memoHeight)
     memo->setName("StatusMemo");
     // It takes the focus on the way to the buttons: a screen reader says what it holds.
     memo->setAccessibleName(QStringLiteral("Explanation of ") + popupCaption_);
-    memo->setReadOnly(true);
+    tk::setReadOnlyText(memo);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setGeometry(kEdgeGap, buttonTop - kEdgeGap - memoHeight, cw - 2 * kEdgeGap, memoHeight);
     tk::setAnchors(memo, tk::kAllAnchors);

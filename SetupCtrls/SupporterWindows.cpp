@@ -17,7 +17,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QTextCursor>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
@@ -43,6 +42,10 @@ constexpr double kHelpDesignScreenHeight = 450.0;
 // Kept on top of every program, the window would float over the others while the main window is
 // minimised; no window manager takes it away, as it is not transient for the main window.
 void keepWithMainWindow(tk::Form* form) { tk::followWhenMinimised(form, mainForm()); }
+
+// These windows open with the focus on a button that Enter or Esc presses: a keyboard user sees
+// where the focus is from the start.
+void showFocusFromTheStart(tk::Form* form) { form->setFocusShownFromStart(true); }
 } // namespace
 
 double TSetupSupporter::helpScaleFactor(QSize screen)
@@ -66,6 +69,7 @@ void TSetupSupporter::buildHelpForm()
     form->setCaption("Instructions for Settings utility");
     form->setStayOnTop(true);
     keepWithMainWindow(form);
+    showFocusFromTheStart(form);
     form->setPosition(tk::Form::Position::MainFormCenter);
     QWidget* client = form->client();
 
@@ -90,13 +94,13 @@ void TSetupSupporter::buildHelpForm()
     rich->setAccessibleName("Instructions");
     form->HelpRich = rich;
     rich->setGeometry(0, 24, 305, 73);
-    rich->setReadOnly(true);
     rich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette pal = rich->palette();
     pal.setColor(QPalette::Base, QColor(221, 221, 221));
     rich->setPalette(pal);
     tk::loadRtf(*rich->document(), helpDocument().toLatin1());
-    rich->moveCursor(QTextCursor::Start); // open at the title, not scrolled to the end
+    // Opens at the title with the caret there, not scrolled to the end.
+    tk::setReadOnlyText(rich);
 
     form->setClientWidth(305);
     form->HelpLabel->setGeometry(0, 0, 305, form->HelpLabel->sizeHint().height());
@@ -147,7 +151,7 @@ tk::Memo* TSetupSupporter::buildMemoWindow(TMemoForm* form, const QString& memoN
     auto* memo = new tk::Memo(form, client);
     memo->setName(memoName);
     memo->setGeometry(kMemoLeft, kMemoTop, kMemoWidth, kMemoHeight);
-    memo->setReadOnly(true);
+    tk::setReadOnlyText(memo);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->show();
 
@@ -164,6 +168,7 @@ void TSetupSupporter::buildTechForm()
     form->setCaption("Technical Support");
     form->setStayOnTop(true);
     keepWithMainWindow(form);
+    showFocusFromTheStart(form);
     form->setPosition(tk::Form::Position::Default);
     form->TechMemo = buildMemoWindow(form, "TechMemo", 165);
     form->TechMemo->setAccessibleName("How to get technical support");
@@ -232,6 +237,7 @@ bool TSetupSupporter::buildInstalledCards()
     form->setCaption(cardName() + " Cards installed");
     form->setStayOnTop(true);
     keepWithMainWindow(form);
+    showFocusFromTheStart(form);
     placeBelowHeader(form);
     form->show();
     // The Close button is placed from the width of a newly made form (320), before fitting and not

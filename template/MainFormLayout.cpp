@@ -186,7 +186,7 @@ void TMainForm::loadLayout()
     ResistorPanel = panel(this, area, "ResistorPanel", {408, 352, 353, 108}, kResistorText);
     Memo1 = named(new tk::Memo(this, ResistorPanel), "Memo1");
     Memo1->setGeometry(8, 8, 337, 89);
-    Memo1->setReadOnly(true);
+    tk::setReadOnlyText(Memo1);
     Memo1->setLines(kModificationText);
     Memo1->setAccessibleName("Reading LO on unused inputs");
 

@@ -22,6 +22,7 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
     resize(320, 240); // a new form's size before anything sizes it
     syncClient();
     if (Application* app = Application::instance()) app->registerForm(this);
+    wm::keepResizeStepAtOnePixel();
     if (auto* watcher = wm::FrameWatcher::instance())
         connect(watcher, &wm::FrameWatcher::frameChanged, this, [this](QWidget* window) {
             if (window != this) return;
@@ -94,6 +95,7 @@ void Form::setClientSize(int width, int height)
 {
     resize(width, height + menuBarHeight());
     syncClient();
+    wm::keepResizeStepAtOnePixel(this, true);
 }
 
 QMarginsF Form::frameMargins() const
@@ -151,6 +153,7 @@ void Form::setOuterSize(int width, int height)
     const QSizeF extra = frameExtra();
     resize(roundDown(width - extra.width()), roundDown(height - extra.height()));
     syncClient();
+    wm::keepResizeStepAtOnePixel(this, true);
 }
 
 QPoint Form::outerPos() const
@@ -166,6 +169,7 @@ void Form::setOuterPos(int left, int top)
     // move differs between managers, and the frame is known here.
     const QMarginsF frame = frameMargins();
     setGeometry(QRect(QPoint(roundDown(left + frame.left()), roundDown(top + frame.top())), size()));
+    wm::keepResizeStepAtOnePixel(this);
     // Qt places a window by whole pixels of ours, a frame is whole device pixels: on a scaled
     // screen the two meet only on the device's grid, so the window goes exactly there.
     const qreal scale = devicePixelRatioF();
@@ -178,6 +182,9 @@ void Form::setOuterPos(int left, int top)
 void Form::setVisible(bool visible)
 {
     QMainWindow::setVisible(visible);
+    // Mapped with the hints Qt wrote just before: the step goes back to one pixel in the same
+    // stream of requests, before the manager reads it.
+    if (visible) wm::keepResizeStepAtOnePixel(this, true);
     // Mapping a window places it where Qt keeps it, by whole pixels of ours.
     if (visible && exactClientPos_) wm::moveClient(this, *exactClientPos_);
 }
@@ -265,6 +272,7 @@ void Form::changeEvent(QEvent* event)
 
 void Form::showEvent(QShowEvent* event)
 {
+    if (focusShownFromStart_) setAttribute(Qt::WA_KeyboardFocusChange);
     fillWorkAreaWithoutWindowManager();
     if (!shownOnce_) {
         shownOnce_ = true;

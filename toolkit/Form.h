@@ -64,6 +64,9 @@ public:
     void setStayOnTop(bool on);
     void setToolWindow(bool on);
     void setPosition(Position position) { position_ = position; }
+    // Whether the focused control shows its focus mark as soon as the window shows, not only once a
+    // key has moved the focus in it (Qt's styles wait for that, and showing a window resets it).
+    void setFocusShownFromStart(bool on) { focusShownFromStart_ = on; }
 
     // Sizes the client area to the extent of its controls, as switching auto-size on and off does.
     void fitToControls();
@@ -103,6 +106,7 @@ private:
     TColor color_ = clBtnFace;
     Position position_ = Position::Designed;
     bool shownOnce_ = false;
+    bool focusShownFromStart_ = false;
     // Where setOuterPos() put the client area on a scaled screen, in device pixels.
     std::optional<QPoint> exactClientPos_;
     // The place and size the window had before it took the work area itself, with no window manager.

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <algorithm>
 
 namespace {
@@ -169,6 +170,25 @@ void MainMenu::attach(QMenuBar* bar)
     if (!bar_) return;
     bar_->clear();
     for (MenuItem* item : items_) bar_->addAction(item->action_);
+    openFirstMenuWithF10(bar_);
+}
+
+void MainMenu::openFirstMenuWithF10(QMenuBar* bar)
+{
+    static const QString kName = QStringLiteral("open_first_menu");
+    if (bar->findChild<QShortcut*>(kName, Qt::FindDirectChildrenOnly)) return;
+    // F10 opens the first menu on GNOME, KDE and Xfce as on Windows; Qt leaves it to the desktop's
+    // own toolkit and has only Alt.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar, nullptr, nullptr, Qt::WindowShortcut);
+    f10->setObjectName(kName);
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] {
+        if (!bar->isVisible()) return;
+        for (QAction* action : bar->actions())
+            if (action->isVisible() && action->isEnabled()) {
+                bar->setActiveAction(action);
+                return;
+            }
+    });
 }
 
 } // namespace tk

@@ -92,10 +92,12 @@ public:
     void insert(int index, MenuItem* item);
     void add(MenuItem* item) { insert(count(), item); }
 
+    // Shows the menu in the bar; F10 in the bar's window opens its first menu.
     void attach(QMenuBar* bar);
     QMenuBar* bar() const;
 
 private:
+    static void openFirstMenuWithF10(QMenuBar* bar);
     friend class MenuItem;
     // The bar belongs to its window, which may go first when the owners unwind.
     QPointer<QMenuBar> bar_;

@@ -3,8 +3,16 @@
 
 #include "toolkit/Application.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QShortcut>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextEdit>
+#include <algorithm>
 
 namespace tk {
 
@@ -48,6 +56,87 @@ Button::Button(Component* owner, QWidget* parent) : QPushButton(parent), Compone
     connect(this, &QPushButton::clicked, this, [this] { Application::guarded([this] { Click(); }); });
 }
 
+namespace {
+bool isEnterKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+           && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Paints the text box's frame in the highlight colour while it has the focus, over what the
+// style drew, which has no focus mark for a text box.
+class FocusFrame : public QObject {
+public:
+    static constexpr const char* kName = "focus_frame";
+
+    explicit FocusFrame(QAbstractScrollArea* box) : QObject(box)
+    {
+        setObjectName(QString::fromLatin1(kName));
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = static_cast<QAbstractScrollArea*>(watched);
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) box->update();
+        if (event->type() != QEvent::Paint || painting_ || !box->hasFocus()) return false;
+        // The style's frame first (the event again, passed through), then the mark over it.
+        painting_ = true;
+        QCoreApplication::sendEvent(box, event);
+        painting_ = false;
+        QPainter painter(box);
+        painter.setPen(QPen(box->palette().color(QPalette::Highlight), 0));
+        const QRect frame = box->frameRect();
+        for (int ring = 0; ring < std::max(1, box->frameWidth()); ++ring)
+            painter.drawRect(frame.adjusted(ring, ring, -1 - ring, -1 - ring));
+        return true;
+    }
+
+private:
+    bool painting_ = false;
+};
+
+void showFocusFrame(QAbstractScrollArea* box)
+{
+    if (!box->findChild<QObject*>(QString::fromLatin1(FocusFrame::kName), Qt::FindDirectChildrenOnly))
+        new FocusFrame(box);
+}
+} // namespace
+
+bool Button::event(QEvent* event)
+{
+    // Claimed before the window's shortcuts see it: the focused button, not the default one.
+    if (event->type() == QEvent::ShortcutOverride && isEnterKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QPushButton::event(event);
+}
+
+void Button::keyPressEvent(QKeyEvent* event)
+{
+    if (!isEnterKey(event)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    if (isEnabled()) click();
+    event->accept();
+}
+
+void Button::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!isDefault() || !hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    QStyleOptionButton button;
+    initStyleOption(&button);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
+    focus.backgroundColor = palette().color(QPalette::Button);
+    QStylePainter painter(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+}
+
 void Button::addKey(Qt::Key key, const char* name)
 {
     // Forms are not dialogs, so Qt's default-button handling doesn't reach them.
@@ -89,6 +178,13 @@ ComboBox::ComboBox(Component* owner, QWidget* parent) : QComboBox(parent), Compo
     connect(this, &QComboBox::activated, this, [this] { Application::fire(OnChange, this); });
 }
 
+void ComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    // Opening the list makes its row current again.
+    if (QItemSelectionModel* rows = view() ? view()->selectionModel() : nullptr) rows->clearCurrentIndex();
+}
+
 Memo::Memo(Component* owner, QWidget* parent) : QPlainTextEdit(parent), Component(owner)
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -102,7 +198,31 @@ QStringList Memo::Lines() const
 
 void Memo::setLines(const QStringList& lines) { setPlainText(lines.join('\n')); }
 
-void Memo::addLine(const QString& line) { appendPlainText(line); }
+void Memo::addLine(const QString& line)
+{
+    // The caret stands where the new text goes in, and the new text would take it along.
+    const bool atStart = textCursor().atStart();
+    appendPlainText(line);
+    if (atStart) moveCursor(QTextCursor::Start);
+}
+
+void setReadOnlyText(QTextEdit* box)
+{
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(box->textInteractionFlags() | Qt::TextSelectableByMouse
+                                 | Qt::TextSelectableByKeyboard);
+    box->moveCursor(QTextCursor::Start);
+    showFocusFrame(box);
+}
+
+void setReadOnlyText(QPlainTextEdit* box)
+{
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(box->textInteractionFlags() | Qt::TextSelectableByMouse
+                                 | Qt::TextSelectableByKeyboard);
+    box->moveCursor(QTextCursor::Start);
+    showFocusFrame(box);
+}
 
 StatusBar::StatusBar(Component* owner, QWidget* parent) : QStatusBar(parent), Component(owner) {}
 

@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <QStringList>
 
+class QTextEdit;
+
 namespace tk {
 
 class Label : public QLabel, public Component {
@@ -44,6 +46,16 @@ public:
     }
     NotifyEvent OnClick;
 
+protected:
+    // Enter presses the focused button, in every window: our forms are not dialogs, so Qt
+    // presses a focused button only with Space, and a window's default button would take
+    // Enter before the button that has the focus.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // A default button looks the same with the focus as without in Qt's Fusion style: it gets the
+    // style's focus frame.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void addKey(Qt::Key key, const char* name);
     bool cancel_ = false;
@@ -57,6 +69,10 @@ public:
     int itemIndex() const { return currentIndex(); }
     void setItemIndex(int index) { setCurrentIndex(index); }
     NotifyEvent OnChange;
+
+    // The closed list's current row would read to a screen reader as focused beside the real
+    // focus, once the list has been open: it has none while the list is closed.
+    void hidePopup() override;
 };
 
 class Memo : public QPlainTextEdit, public Component {
@@ -65,8 +81,16 @@ public:
     explicit Memo(Component* owner, QWidget* parent = nullptr);
     QStringList Lines() const;
     void setLines(const QStringList& lines);
+    // Adds a line at the end; a caret at the start stays there.
     void addLine(const QString& line);
 };
+
+// Makes a text box read-only yet walkable from the keyboard: a caret the arrow keys move,
+// starting at the top, so that a screen reader reads it line by line and its text can be
+// selected and copied; and a frame in the highlight colour while it has the focus, as Qt's
+// styles draw no focus mark on a text box and a read-only one shows no blinking caret.
+void setReadOnlyText(QTextEdit* box);
+void setReadOnlyText(QPlainTextEdit* box);
 
 class StatusBar : public QStatusBar, public Component {
     Q_OBJECT

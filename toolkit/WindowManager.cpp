@@ -13,9 +13,13 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <xcb/xproto.h>
 
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -229,6 +233,128 @@ void setTransientFor(QWidget* window, QWidget* owner)
     owner->winId();
     if (window->windowHandle() && owner->windowHandle())
         window->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+namespace {
+
+// Qt writes a window's size hints before each size and place it asks for and before mapping it,
+// and a manager sizes the window by the hints it has then: the step is set back to one pixel and
+// the size asked again, which the manager now gives whole. Done at once where the program has just
+// sized or shown a window, the step is back before the manager reads it; done as the notice of
+// Qt's writing comes, for whatever else made Qt write.
+//
+// A manager may still change the size as it frames a new window (mutter gives a popup the caption
+// of a normal window first, at 1.5 three device pixels on the client's height): for a while after
+// the program sized or showed a window, the size it asked is asked again when the manager's differs.
+class ResizeStepKeeper : public QAbstractNativeEventFilter {
+public:
+    static ResizeStepKeeper& instance()
+    {
+        static ResizeStepKeeper keeper;
+        return keeper;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const int kind = event->response_type & 0x7f;
+        if (kind == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+            insist(configure->window, QSize(configure->width, configure->height));
+            return false;
+        }
+        if (kind != XCB_PROPERTY_NOTIFY) return false;
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->atom != XA_WM_NORMAL_HINTS || notify->state != XCB_PROPERTY_NEW_VALUE) return false;
+        if (QWidget* top = topLevel(notify->window)) keepStep(top, false);
+        return false;
+    }
+
+    // Sets the window's step back to one pixel; `sized`: the program has just sized or shown it,
+    // and the size it has now is the one the manager must give.
+    void keepStep(QWidget* top, bool sized)
+    {
+        Display* dpy = display();
+        QWindow* handle = top->windowHandle();
+        // Menus and tooltips are placed by Qt alone, with no manager between.
+        if (!dpy || !handle || top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip) return;
+        // Unscaled, or by a whole factor, Qt's step is a whole number of the program's pixels.
+        const qreal ratio = handle->devicePixelRatio();
+        if (ratio == std::floor(ratio)) return;
+        const Window id = top->internalWinId();
+        if (sized) wanted_[id] = {handle->geometry().size() * ratio, QDeadlineTimer(kSettleMs), 0};
+        XSizeHints hints{};
+        long supplied = 0;
+        XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+        const bool read = XGetWMNormalHints(dpy, id, &hints, &supplied) != 0;
+        XSync(dpy, False);
+        XSetErrorHandler(previous);
+        if (!read || !(hints.flags & PResizeInc) || (hints.width_inc <= 1 && hints.height_inc <= 1)) return;
+        hints.width_inc = 1;
+        hints.height_inc = 1;
+        XSetWMNormalHints(dpy, id, &hints);
+        const auto want = wanted_.constFind(id);
+        askSize(top, want != wanted_.constEnd() ? want->size : handle->geometry().size() * ratio);
+        XFlush(dpy);
+    }
+
+private:
+    static constexpr int kSettleMs = 2000;
+    static constexpr int kMostRequests = 3;
+
+    struct Wanted {
+        QSize size;
+        QDeadlineTimer settling;
+        int requests;
+    };
+
+    static QWidget* topLevel(unsigned long window)
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->testAttribute(Qt::WA_WState_Created) && top->internalWinId() == window) return top;
+        return nullptr;
+    }
+
+    static void askSize(QWidget* top, QSize size)
+    {
+        // A maximised or full-screen window has the manager's size, not one of its own.
+        if (size.isEmpty() || (top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return;
+        XResizeWindow(display(), top->internalWinId(), unsigned(size.width()), unsigned(size.height()));
+    }
+
+    void insist(unsigned long window, QSize given)
+    {
+        const auto want = wanted_.find(window);
+        if (want == wanted_.end()) return;
+        if (want->settling.hasExpired()) {
+            wanted_.erase(want);
+            return;
+        }
+        // A manager that keeps its own size (a screen too small) is asked a few times, no more.
+        if (given == want->size || ++want->requests > kMostRequests) return;
+        if (QWidget* top = topLevel(window)) {
+            askSize(top, want->size);
+            XFlush(display());
+        }
+    }
+
+    QHash<unsigned long, Wanted> wanted_;
+};
+
+} // namespace
+
+void keepResizeStepAtOnePixel(QWidget* window, bool sized)
+{
+    static QPointer<QCoreApplication> installedOn;
+    if (!display()) return;
+    if (installedOn != QCoreApplication::instance()) {
+        installedOn = QCoreApplication::instance();
+        qApp->installNativeEventFilter(&ResizeStepKeeper::instance());
+    }
+    if (window && window->isWindow() && window->testAttribute(Qt::WA_WState_Created))
+        ResizeStepKeeper::instance().keepStep(window, sized);
 }
 
 class FrameWatcher::Filter : public QAbstractNativeEventFilter {

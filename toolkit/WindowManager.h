@@ -48,6 +48,16 @@ std::optional<QRect> clientGeometry(const QWidget* window);
 // own places (whole pixels of the program's) cannot always name.
 void moveClient(QWidget* window, QPoint devicePos);
 
+// Keeps the resize step in the size hints of the program's windows at one device pixel, so that a
+// window manager gives each window the size it asks for. On a screen scaled by a fraction Qt writes
+// its own pixel, rounded to the device's, as the step (2 at 1.5 and 1.75, 3 at 2.5), and managers
+// round every size to it. Watches every window of the program from the first call on (nothing away
+// from X11); with a window, also sets its step back at once: call it right after sizing, placing or
+// showing a window, before the manager reads what Qt wrote. `sized`: the program has just sized or
+// shown the window, and for a while the size it has now is asked again should the manager give
+// another.
+void keepResizeStepAtOnePixel(QWidget* window = nullptr, bool sized = false);
+
 // Makes `window` transient for `owner`: it stays above it and is minimised and restored with it.
 void setTransientFor(QWidget* window, QWidget* owner);
 

@@ -5,8 +5,10 @@
 #include "template/MainForm.h"
 #include "toolkit/StdCtrls.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,13 +32,16 @@ const SpokenCircle kSpokenCircles[] = {
     {&TMainForm::BoardHighlight1, "Interrupt Enable, IEN4/INP4", "The IEN4/INP4 jumper: interrupts of port 4."},
 };
 
-TEST(Accessibility, EveryCircleIsAButtonNamedAndDescribedByItsLayout)
+// A two-state control whose state a screen reader says: Qt's bridge has no toggle button, and Orca
+// says no state of a push button.
+TEST(Accessibility, EveryCircleIsACheckBoxNamedAndDescribedByItsLayout)
 {
     TMainForm form;
     for (const SpokenCircle& c : kSpokenCircles) {
         QAccessibleInterface* circle = QAccessible::queryAccessibleInterface(form.*c.circle);
         ASSERT_NE(circle, nullptr);
-        EXPECT_EQ(QAccessible::Button, circle->role()) << c.name;
+        EXPECT_EQ(QAccessible::CheckBox, circle->role()) << c.name;
+        EXPECT_TRUE(circle->state().checkable) << c.name;
         EXPECT_EQ(c.name, circle->text(QAccessible::Name));
         EXPECT_EQ(c.description, circle->text(QAccessible::Description));
         EXPECT_TRUE(circle->state().focusable) << c.name;
@@ -68,6 +73,35 @@ TEST(Accessibility, EachDropDownListIsLabelledByItsOptionsTitle)
             labels << other->text(QAccessible::Name);
         EXPECT_EQ(QStringList{l.label}, labels);
     }
+}
+
+// Orca reads a closed list's choice from its description as the list takes the focus; a change of
+// description while the list has the focus reaches Orca from Qt 6.4 in a form it logs as an error.
+TEST(Accessibility, AListIsDescribedByItsChoiceAsItTakesTheFocus)
+{
+    TMainForm form;
+    tk::ComboBox* list = form.IBox;
+    EXPECT_EQ(list->currentText(), list->accessibleDescription());
+    list->setItemIndex(1);
+    EXPECT_EQ("Programmable", list->accessibleDescription().toStdString());
+
+    QWidget* popup = list->window();
+    popup->show();
+    popup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    // A choice made as the focus arrives (a panel's handler for the focus entering it) comes
+    // before Qt tells of the focus: it is followed.
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    list->setItemIndex(0);
+    EXPECT_EQ("Disabled", list->accessibleDescription().toStdString()) << "not followed as the focus arrived";
+    // Once the focus is told, a change is not: the description stays until the list takes the focus again.
+    QCoreApplication::processEvents();
+    list->setItemIndex(2);
+    EXPECT_EQ("Disabled", list->accessibleDescription().toStdString()) << "changed while focused";
+    list->clearFocus();
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ("Always Enabled", list->accessibleDescription().toStdString());
 }
 
 TEST(Accessibility, PressingACirclePinsItsPopup)
@@ -111,6 +145,43 @@ TEST(Accessibility, JumperNamesItsPositionInWordsAndPressingStepsIt)
     jumper->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(form.IJumper->JumperState(), jsLeft);
     EXPECT_EQ(form.IBox->currentText(), "Programmable"); // the click handler followed
+}
+
+// Qt reads the current row of a list's hidden drop-down as focused: once the list has been open,
+// a screen reader would find it beside the real focus.
+TEST(Accessibility, AClosedListHasNoRowThatReadsAsFocused)
+{
+    TMainForm form;
+    tk::ComboBox* list = form.IBox;
+    list->showPopup();
+    ASSERT_TRUE(list->view()->currentIndex().isValid());
+    list->hidePopup();
+
+    EXPECT_FALSE(list->view()->currentIndex().isValid());
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list->view());
+    ASSERT_NE(nullptr, rows);
+    for (int i = 0; i < rows->childCount(); ++i)
+        EXPECT_FALSE(rows->child(i)->state().focused) << rows->child(i)->text(QAccessible::Name).toStdString();
+    // Opened again, it starts at the chosen row.
+    list->setItemIndex(1);
+    list->showPopup();
+    EXPECT_EQ(1, list->view()->currentIndex().row());
+    list->hidePopup();
+}
+
+// Lines added to a read-only text keep the caret at its start, where a screen reader starts reading.
+TEST(Accessibility, LinesAddedToAReadOnlyTextLeaveItsCaretAtTheStart)
+{
+    QWidget window;
+    tk::Memo memo(nullptr, &window);
+    tk::setReadOnlyText(&memo);
+    for (const char* line : {"MZ-Quad", "Base Address: 1C000", "MZ-Trio", "Base Address: 1D000"}) memo.addLine(line);
+    EXPECT_EQ(0, memo.textCursor().position());
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(&memo);
+    ASSERT_NE(nullptr, text->textInterface());
+    EXPECT_EQ(0, text->textInterface()->cursorPosition());
+    EXPECT_TRUE(text->state().readOnly);
+    EXPECT_TRUE(memo.textInteractionFlags() & Qt::TextSelectableByKeyboard);
 }
 
 } // namespace

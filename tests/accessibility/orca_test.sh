@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# What Orca, the screen reader, says of the program under openbox: walking three circles with Tab
-# and the arrow keys, Enter on a circle (the drop-down list's title and value), Down (the new
-# value, see below) and Esc (back on the circle). Orca's debug output holds each SPEECH OUTPUT line; no sound
-# device is needed. Run under xvfb-run and dbus-run-session; see CMakeLists.txt beside this file.
+# What Orca, the screen reader, says of the program under openbox: the help's text and the installed
+# cards read line by line with Down, walking three circles with Tab and the arrow keys, Enter on a
+# circle (the drop-down list's title and value), Down in the list (see below), the pressed state of
+# a pinned circle, and Esc (back on the circle). Orca's debug output holds each SPEECH OUTPUT line;
+# no sound device is needed. Run under dbus-run-session; see CMakeLists.txt beside this file.
 #   orca_test.sh      with SETTINGS set (XWIN and FIXTURES as wm_lib.sh needs them)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +21,30 @@ said_after() {
   local from=$1 text=$2
   spoken_lines | tail -n +"$((from + 1))" | grep -qxF -e "$text" -e "$text."
 }
+
+# Presses a key and waits for a line holding the text to be said after it.
+press_and_hear_part() {
+  local key=$1 text=$2 from
+  from=$(spoken_lines | wc -l)
+  xdotool key "$key"
+  wait_until 10000 sh -c "$(declare -f spoken_lines); SPOKEN='$SPOKEN'; spoken_lines | tail -n +$((from + 1)) | grep -qF -e '$text'" ||
+    fail "after $key Orca said no line with \"$text\"; it said: $(spoken_lines | tail -n +"$((from + 1))" | tr '\n' '|')"
+}
+
+# Presses a key up to four times until a line holding the text has been said after the first press.
+press_until_part() {
+  local key=$1 text=$2 from i
+  from=$(spoken_lines | wc -l)
+  for i in 1 2 3 4; do
+    xdotool key "$key"
+    wait_until 3000 sh -c "$(declare -f spoken_lines); SPOKEN='$SPOKEN'; spoken_lines | tail -n +$((from + 1)) | grep -qF -e '$text'" &&
+      return 0
+  done
+  fail "after $key, four times, Orca said no line with \"$text\"; it said: $(spoken_lines | tail -n +"$((from + 1))" | tr '\n' '|')"
+}
+
+# What Orca logged as errors: text it could not speak, and exceptions of its own.
+orca_errors() { grep -ac -e "bad content sent to speak()" -e "Traceback" -e "AttributeError" "$SPOKEN"; }
 
 # Presses a key and waits for each of the texts to be said after it, in any order.
 press_and_hear() {
@@ -45,34 +70,54 @@ mkdir -p "$TMPDIR/orca-settings"
 script -qfec "orca -u '$TMPDIR/orca-settings' --debug-file /dev/stdout" "$SPOKEN" >/dev/null 2>&1 &
 orca_pid=$!
 
-# The instructions open first, with the focus on Start; Esc there shows the first option's window
-# with the focus in its list, and Esc closes it. Then the installed cards may be the active window.
+# The instructions open first, with the focus on Start. Tab goes on to their text, with the caret at
+# its start: Down reads on, line by line, past the blank line under the title.
 wait_until 20000 said_after 0 "Start push button" || fail "Orca never read the instructions: $(spoken_lines | tr '\n' '|')"
+press_and_hear_part Tab "Instructions"
+press_until_part Down "This program will help you configure"
+# Esc there shows the first option's window with the focus in its list, and Esc closes it.
 press_and_hear Escape "Buffer Enable combo box" "Always Enabled"
 xdotool key Escape
 wait_until 10000 is_gone "Buffer Enable" || fail "Esc left the Buffer Enable window open"
+
+# The installed cards: the focus on Close, Tab on to the list, which reads from the first card's model on.
 cards=$(window_id "$CARDS_TITLE") || fail "no installed-cards window"
 main=$(window_id "$MAIN_TITLE") || fail "no main window"
-wait_until 5000 is_active "$cards" && xdotool key Escape
+timeout 5 xdotool windowactivate --sync "$cards" 2>/dev/null
+wait_until 5000 is_active "$cards" || fail "the installed-cards window did not become active"
+press_and_hear_part Tab "MZ-Quad"
+press_until_part Down "MZ-Trio"
+xdotool key Escape
 wait_until 10000 is_active "$main" || fail "the main window did not become active"
 
 # End and Home: the last and the first circle of the layout.
-press_and_hear End "Interrupt Enable, IEN4/INP4 push button"
-press_and_hear Home "Buffer Enable, BEN/TST push button"
+press_and_hear End "Interrupt Enable, IEN4/INP4 check box not checked"
+press_and_hear Home "Buffer Enable, BEN/TST check box not checked"
 
-press_and_hear Tab "Interrupt Enable, IEN0/INP0 push button" "The IEN0/INP0 jumper: interrupts of port 0"
-press_and_hear Right "Interrupt Enable, IEN1/INP1 push button"
-press_and_hear Left "Interrupt Enable, IEN0/INP0 push button"
+press_and_hear Tab "Interrupt Enable, IEN0/INP0 check box not checked" "The IEN0/INP0 jumper: interrupts of port 0"
+press_and_hear Right "Interrupt Enable, IEN1/INP1 check box not checked"
+press_and_hear Left "Interrupt Enable, IEN0/INP0 check box not checked"
 press_and_hear Return "Interrupt Enable combo box" "Disabled"
-# The new choice reaches Orca as the list's new description. Qt 6.4 sends that event with the list
-# itself where the text belongs, so Orca 43 drops it unsaid ("bad content sent to speak()"), and the
-# way it says a list's choice needs the selection interface that Qt's bridge has only from 6.5: what
-# is checked is that the event with the new value came to Orca while the list had the focus.
-from=$(spoken_lines | wc -l)
+popup=$(window_id "Interrupt Enable") || fail "Enter opened no Interrupt Enable window"
+# Down in the closed list: Qt 6.4 gives Orca nothing it says (a name change and a selection change
+# without the selection interface behind it), and a changed description would come with the list
+# where the text belongs, which Orca logs as an error: none may come once Orca has had the change.
+errors=$(orca_errors)
 xdotool key Down
-heard_new_value() {
-  grep -aq "EVENT MANAGER: object:property-change:accessible-description for \[combo box | Programmable\]" "$SPOKEN"
+heard_new_name() {
+  grep -aq "EVENT MANAGER: Dequeued object:property-change:accessible-name \[combo box | Programmable\]" "$SPOKEN"
 }
-wait_until 10000 heard_new_value || fail "after Down Orca heard of no new value of the list"
-press_and_hear Escape "Interrupt Enable, IEN0/INP0 push button"
+wait_until 10000 heard_new_name || fail "after Down Orca had no word of the list's new choice"
+sleep 0.5
+[ "$(orca_errors)" = "$errors" ] ||
+  fail "Orca logged errors as the choice changed: $(grep -a -e 'bad content' -e Error "$SPOKEN" | tail -2)"
+
+# Back in the main window while the popup is pinned open: the circle says it is pressed in.
+from=$(spoken_lines | wc -l)
+timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
+wait_until 10000 said_after "$from" "Interrupt Enable, IEN0/INP0 check box checked" ||
+  fail "Orca did not say the pinned circle is checked: $(spoken_lines | tail -n +"$((from + 1))" | tr '\n' '|')"
+timeout 5 xdotool windowactivate --sync "$popup" 2>/dev/null
+wait_until 5000 is_active "$popup" || fail "the Interrupt Enable window did not become active again"
+press_and_hear Escape "Interrupt Enable, IEN0/INP0 check box not checked"
 echo "Orca said what the keys did: $(spoken_lines | wc -l) lines"

@@ -1,6 +1,7 @@
 // The board from the keyboard: Tab and the arrow keys walk the circles, Enter or Space
 // opens an option's popup pinned and focused, Esc closes it and gives the focus back,
-// Enter presses the popup's focused button, and a focused circle shows its focus mark.
+// Enter presses the focused button of every window, F10 opens the first menu, every
+// read-only text has a caret the arrow keys move, and every focused control shows a mark.
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/SetupForms.h"
@@ -11,7 +12,12 @@
 #include "toolkit/StdCtrls.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -382,5 +388,197 @@ TEST_F(BoardKeyboard, FocusThatAKeyBringsBackWithTheWindowShowsItsMark)
     EXPECT_TRUE(TBoardHighlight::KeyboardInUse());
     EXPECT_TRUE(first->ShowsFocusMark());
 }
+
+// The windows besides the main one, as the keyboard finds them: shown, active, and one of their controls.
+struct WindowControl {
+    const char* name;
+    tk::Form* (*window)(TMainForm&);
+    const char* control;
+};
+
+void PrintTo(const WindowControl& c, std::ostream* os) { *os << c.name; }
+
+tk::Form* helpWindow(TMainForm& main) { return main.SetSup->HelpForm(); }
+tk::Form* techWindow(TMainForm& main) { return main.SetSup->TechForm(); }
+tk::Form* cardsWindow(TMainForm& main) { return main.SetSup->PCIForm(); }
+// The resistor option's window, opened from its circle: its panel holds a text, and so does the window.
+tk::Form* resistorWindow(TMainForm& main)
+{
+    main.resistorHighlight->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    return main.resistorHighlight->Popup();
+}
+
+class KeyboardWindows : public BoardKeyboard, public ::testing::WithParamInterface<WindowControl> {
+protected:
+    // The window brought up and active, and the control named in it.
+    QWidget* open(const WindowControl& c)
+    {
+        tk::Form* window = c.window(main);
+        if (!window) return nullptr;
+        window->bringBack();
+        if (!tests::waitForActive(window)) return nullptr;
+        const QString name = QString::fromLatin1(c.control);
+        if (auto* control = dynamic_cast<QWidget*>(window->findComponent(name))) return control;
+        if (auto* control = window->findChild<QWidget*>(name)) return control;
+        // The panel of an option's window is the main form's, lent to it.
+        return dynamic_cast<QWidget*>(main.findComponent(name));
+    }
+};
+
+class EnterOnClose : public KeyboardWindows {};
+
+TEST_P(EnterOnClose, PressesTheFocusedButton)
+{
+    QWidget* close = open(GetParam());
+    ASSERT_NE(nullptr, close);
+    close->setFocus(Qt::TabFocusReason);
+    tests::settle();
+    ASSERT_EQ(close, QApplication::focusWidget());
+
+    press(Qt::Key_Return);
+
+    EXPECT_FALSE(close->window()->isVisible()) << "Enter did not press Close";
+}
+
+INSTANTIATE_TEST_SUITE_P(SupportWindows, EnterOnClose,
+                         ::testing::Values(WindowControl{"TechnicalSupport", techWindow, "CloseButton"},
+                                           WindowControl{"InstalledCards", cardsWindow, "CloseButton"}),
+                         [](const ::testing::TestParamInfo<WindowControl>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(BoardKeyboard, EnterPressesTheFocusedButtonBeforeTheWindowsDefault)
+{
+    // The help window's default button is Start; with the focus on a button of the option's
+    // window opened from it, Enter must press that one.
+    tk::Form* help = main.SetSup->HelpForm();
+    help->bringBack();
+    ASSERT_TRUE(tests::waitForActive(help));
+    auto* start = dynamic_cast<tk::Button*>(help->findComponent("StartButton"));
+    ASSERT_NE(nullptr, start);
+    ASSERT_TRUE(start->isDefault());
+    int clicks = 0;
+    tk::Button other(nullptr, help->client());
+    other.setGeometry(0, 0, 20, 20);
+    other.show();
+    other.OnClick = [&](tk::Component*) { ++clicks; };
+    other.setFocus(Qt::TabFocusReason);
+    tests::settle();
+
+    press(Qt::Key_Return);
+
+    EXPECT_EQ(1, clicks);
+    EXPECT_TRUE(help->isVisible()) << "Enter pressed the default button, not the focused one";
+}
+
+TEST_F(BoardKeyboard, F10OpensTheFirstMenuOfTheBar)
+{
+    focusByTab(main.IEN1Highlight);
+    press(Qt::Key_F10);
+    ASSERT_TRUE(tests::runUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ("&File", menu->menuAction()->text().toStdString());
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+}
+
+// The caret's place in either kind of text box.
+int caretOf(QWidget* text)
+{
+    if (auto* rich = qobject_cast<QTextEdit*>(text)) return rich->textCursor().position();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(text)) return plain->textCursor().position();
+    return -1;
+}
+
+QString textOf(QWidget* text)
+{
+    if (auto* rich = qobject_cast<QTextEdit*>(text)) return rich->toPlainText();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(text)) return plain->toPlainText();
+    return {};
+}
+
+class ReadOnlyText : public KeyboardWindows {};
+
+TEST_P(ReadOnlyText, HasACaretAtTheStartThatDownMovesAndLeavesTheTextAlone)
+{
+    QWidget* text = open(GetParam());
+    ASSERT_NE(nullptr, text);
+    const QString before = textOf(text);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(0, caretOf(text));
+    text->setFocus(Qt::TabFocusReason);
+    tests::settle();
+
+    press(Qt::Key_Down);
+    const int down = caretOf(text);
+    EXPECT_GT(down, 0) << "Down did not move the caret";
+    press(Qt::Key_A);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(before, textOf(text));
+    press(Qt::Key_Up);
+    EXPECT_LT(caretOf(text), down);
+}
+
+const WindowControl kTexts[] = {
+    {"Help", helpWindow, "HelpRich"},
+    {"TechnicalSupport", techWindow, "TechMemo"},
+    {"OptionExplanation", resistorWindow, "StatusMemo"},
+    {"ResistorPanel", resistorWindow, "Memo1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryText, ReadOnlyText, ::testing::ValuesIn(kTexts),
+                         [](const ::testing::TestParamInfo<WindowControl>& row) {
+                             return std::string(row.param.name);
+                         });
+
+class FocusMark : public KeyboardWindows {};
+
+// What the control looks like with the focus, and without it once the focus has gone elsewhere
+// in its window: a focused control must look otherwise.
+TEST_P(FocusMark, ShowsWhereTheFocusIsFromTheStart)
+{
+    QWidget* control = open(GetParam());
+    ASSERT_NE(nullptr, control);
+    // As the window opens: the focus comes with the activation, no key has moved it yet.
+    control->setFocus(Qt::ActiveWindowFocusReason);
+    tests::settle();
+    ASSERT_EQ(control, QApplication::focusWidget());
+    QImage focused = control->grab().toImage();
+
+    control->clearFocus();
+    tests::settle();
+    ASSERT_NE(control, QApplication::focusWidget());
+    QImage unfocused = control->grab().toImage();
+    // A text box's mark is its frame, which holds steady where its caret blinks: the inside is left out.
+    if (auto* box = qobject_cast<QAbstractScrollArea*>(control)) {
+        const QRect inside =
+            box->frameRect().adjusted(box->frameWidth(), box->frameWidth(), -box->frameWidth(), -box->frameWidth());
+        for (QImage* shot : {&focused, &unfocused}) {
+            QPainter painter(shot);
+            painter.fillRect(inside, Qt::black);
+        }
+    }
+
+    EXPECT_NE(focused, unfocused) << GetParam().control << " shows no focus mark";
+}
+
+const WindowControl kFocusable[] = {
+    {"HelpStart", helpWindow, "StartButton"},
+    {"HelpText", helpWindow, "HelpRich"},
+    {"TechnicalSupportClose", techWindow, "CloseButton"},
+    {"TechnicalSupportText", techWindow, "TechMemo"},
+    {"InstalledCardsClose", cardsWindow, "CloseButton"},
+    {"InstalledCardsText", cardsWindow, "PCIMemo"},
+    {"OptionExplanation", resistorWindow, "StatusMemo"},
+    {"ResistorPanelText", resistorWindow, "Memo1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryControl, FocusMark, ::testing::ValuesIn(kFocusable),
+                         [](const ::testing::TestParamInfo<WindowControl>& row) {
+                             return std::string(row.param.name);
+                         });
 
 } // namespace

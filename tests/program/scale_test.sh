@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# Popup placement and the fitted installed-cards window on a scaled screen: the built program on an
-# X server of its own under a window manager, whose frames are drawn in device pixels and not scaled.
-# Each popup's frame must stand where the placement rule puts it, in the program's own pixels times
-# the scale, and a popup the screen fit moves must touch the screen's edge.
-#   scale_test.sh <scale> [manager]   a QT_SCALE_FACTOR such as 1.25, or dpi<N> for Xft.dpi set with
-#                                     xrdb; under openbox unless another manager is named
+# Popup placement and window sizes on a scaled screen: the built program on an X server of its own
+# under a window manager, whose frames are drawn in device pixels and not scaled. Each popup's frame
+# must stand where the placement rule puts it, in the program's own pixels times the scale, and a
+# popup the screen fit moves must touch the screen's edge. Every window has its size in the
+# program's pixels times the scale, rounded to the device pixel as Qt rounds it: no manager may
+# round it to a coarser step.
+#   scale_test.sh <scale> [manager] [sizes]   a QT_SCALE_FACTOR such as 1.25, or dpi<N> for Xft.dpi
+#                                     set with xrdb; under openbox unless another manager is named;
+#                                     with "sizes", the windows' sizes alone, not the popups' places
 # with SETTINGS, XWIN and FIXTURES set.
 set -uo pipefail
 source "$(dirname "$0")/wm_lib.sh"
 
 readonly SCREEN=(1280 1024)
 readonly BOARD_SIZE=(662 261)
-# Each popup's menu key and its place on the board's grid: the panel's layout place less the
-# board's (96, 242).
-readonly POPUPS=("Buffer Enable|b|80|-194" "Interrupt Enable|i|448|-218" "Resistor pull Up/Down|r|312|110")
+# Each popup's menu key, its place on the board's grid (the panel's layout place less the board's
+# (96, 242)) and its client size in the program's pixels.
+readonly POPUPS=("Buffer Enable|b|80|-194|217|190" "Interrupt Enable|i|448|-218|209|278"
+  "Resistor pull Up/Down|r|312|110|353|217")
 # How far the frame may stand from where the rule puts it: logical positions land on whole device
 # pixels only at whole scales.
 readonly TOLERANCE=1
@@ -67,24 +71,35 @@ focus_main() {
 
 near() { local d=$(($1 - $2)); ((d >= -TOLERANCE && d <= TOLERANCE)); }
 
+# A size in the program's pixels on the device, as Qt rounds it: half a pixel up.
+scaled() { awk -v s="$scale" -v w="$1" -v h="$2" 'BEGIN { print int(w * s + 0.5), int(h * s + 0.5) }'; }
+
+# The size the program asked for a window, in device pixels: what Qt wrote in its size hints.
+asked_size() { xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*user specified size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p'; }
+
 start_x "${SCREEN[0]}x${SCREEN[1]}"
 scale_screen "$1"
 start_wm "${2:-openbox}"
 launch_program
 main_id=$(window_id "$MAIN_TITLE") || fail "no window \"$MAIN_TITLE\""
 cards_id=$(window_id "$CARDS_TITLE") || fail "the installed-cards window did not open"
-window_id "$HELP_TITLE" >/dev/null || fail "the help window did not open"
+help_id=$(window_id "$HELP_TITLE") || fail "the help window did not open"
 # The installed-cards window keeps the size it was fitted to (a 313 x 130 client area), scaled.
-read -r fitted_w fitted_h <<<"$(awk -v s="$scale" 'BEGIN { print int(313 * s + 0.5), int(130 * s + 0.5) }')"
-fitted_cards() { read -r _ _ w h <<<"$(client_rect "$cards_id")"; near "$w" "$fitted_w" && near "$h" "$fitted_h"; }
+read -r fitted_w fitted_h <<<"$(scaled 313 130)"
+fitted_cards() { read -r _ _ w h <<<"$(client_rect "$cards_id")"; ((w == fitted_w && h == fitted_h)); }
 wait_until 3000 fitted_cards || fail "the installed-cards window is $(client_rect "$cards_id" | cut -d' ' -f3,4), not fitted to $fitted_w $fitted_h"
+# The help window's size follows the screen's: it has whole the one the program asked for.
+read -r help_w help_h <<<"$(asked_size "$help_id")"
+[ -n "$help_w" ] || fail "the help window's size hints name no size"
+help_sized() { read -r _ _ w h <<<"$(client_rect "$help_id")"; ((w == help_w && h == help_h)); }
+wait_until 3000 help_sized || fail "the help window is $(client_rect "$help_id" | cut -d' ' -f3,4), not the $help_w $help_h asked"
 "$XWIN" close "$HELP_TITLE"
 "$XWIN" close "$CARDS_TITLE"
 "$XWIN" gone "$HELP_TITLE" 5000 && "$XWIN" gone "$CARDS_TITLE" 5000 || fail "the start windows did not close"
 
 kept=0
 for entry in "${POPUPS[@]}"; do
-  IFS='|' read -r title key dx dy <<<"$entry"
+  IFS='|' read -r title key dx dy width height <<<"$entry"
   open_from_settings_menu "$title" "$key" || fail "the Settings entry did not open \"$title\""
   id=$("$XWIN" id "$title")
   wait_until 3000 sh -c "xprop -id $id _NET_FRAME_EXTENTS | grep -q =" || fail "openbox announced no frame for \"$title\""
@@ -92,6 +107,11 @@ for entry in "${POPUPS[@]}"; do
   read -r rx ry <<<"$(rule_corner "$dx" "$dy" "$w" "$h")"
   echo "$title: client $(client_rect "$id"), frame extents $(frame_extents "$id")"
   echo "$title: frame at $x $y (${w}x$h), the rule puts it at $rx $ry"
+  read -r want_w want_h <<<"$(scaled "$width" "$height")"
+  popup_sized() { read -r _ _ cw ch <<<"$(client_rect "$id")"; ((cw == want_w && ch == want_h)); }
+  wait_until 2000 popup_sized ||
+    fail "\"$title\" is $(client_rect "$id" | cut -d' ' -f3,4), not its ${width}x$height scaled: ${want_w}x$want_h"
+  [ "${3:-}" = sizes ] && continue
   near "$x" "$rx" && near "$y" "$ry" || fail "\"$title\"'s frame is at $x $y, the rule puts it at $rx $ry"
   ((x >= 0 && y >= 0 && x + w <= SCREEN[0] && y + h <= SCREEN[1])) || fail "\"$title\"'s frame is not wholly on the screen"
   # Where the screen fit moved a popup, its frame touches that edge.
