@@ -1,10 +1,14 @@
 // What the board of the main window should show, worked out from the photographs themselves.
 #pragma once
 
+#include "SetupCtrls/BoardImage.h"
 #include "template/BoardPhoto.h"
+#include "template/MainForm.h"
+#include "tests/support/TestSupport.h"
 #include "toolkit/Picture.h"
 
 #include <QImage>
+#include <QTest>
 
 namespace tests::hidpi {
 
@@ -24,6 +28,16 @@ inline QImage photographScaledTo(const QByteArray& jpeg, int deviceRatio)
 inline QRect stripWithoutCircles(int deviceRatio)
 {
     return {200 * deviceRatio, 120 * deviceRatio, 300 * deviceRatio, 60 * deviceRatio};
+}
+
+// Shows the main window and returns its board as the screen shows it, in device pixels (a null image
+// if the window never came up).
+inline QImage shownBoard(TMainForm& form)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return {};
+    tests::settle();
+    return form.BoardImage1->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace tests::hidpi

@@ -16,17 +16,14 @@ namespace {
 TEST(RatioOne, TheBoardShowsTheLayoutsPhotographAndNeverDecodesTheDenseOne)
 {
     TMainForm form;
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QImage shown = shownBoard(form);
     ASSERT_DOUBLE_EQ(1.0, form.devicePixelRatioF());
-    tests::settle();
 
     const tk::Picture& picture = form.BoardImage1->Picture();
     ASSERT_TRUE(picture.hasHighDensity());
     // The board draws its own copy, scaled to its size: the decoded photograph does not stay beside it.
     EXPECT_FALSE(picture.holdsPixels()) << "the decoded photograph stayed beside the board's scaled copy";
     EXPECT_EQ(QSize(600, 237), picture.image().size());
-    const QImage shown = form.BoardImage1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(QSize(kBoardWidth, kBoardHeight), shown.size());
     const QRect strip = stripWithoutCircles(1);
     EXPECT_EQ(photographScaledTo(boardPhotoJpeg(), 1).copy(strip), shown.copy(strip));

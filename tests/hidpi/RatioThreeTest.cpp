@@ -15,12 +15,8 @@ namespace {
 TEST(RatioThree, TheBoardShowsThePhotographDrawnAtThreeTimesTheSize)
 {
     TMainForm form;
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QImage shown = shownBoard(form);
     ASSERT_DOUBLE_EQ(3.0, form.devicePixelRatioF());
-    tests::settle();
-
-    const QImage shown = form.BoardImage1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(QSize(kBoardWidth * 3, kBoardHeight * 3), shown.size());
     const QRect strip = stripWithoutCircles(3);
     EXPECT_EQ(photographScaledTo(boardPhoto3xJpeg(), 3).copy(strip), shown.copy(strip))

@@ -9,6 +9,7 @@
  * Exit code 0 when all actions ran and the program still answers, 1 when it stopped answering
  * or went away, 2 on bad arguments or no display.
  */
+#include "window_title.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -42,8 +43,8 @@ typedef struct {
 static Display* dpy;
 static Window root;
 static int pid;
-static Atom a_ping, a_protocols, a_delete, a_active, a_state, a_max_v, a_max_h, a_client_list, a_name, a_utf8,
-    a_extents, a_moveresize, a_type, a_menu_popup, a_menu_dropdown, a_combo;
+static Atom a_ping, a_protocols, a_delete, a_active, a_state, a_max_v, a_max_h, a_client_list, a_extents, a_moveresize,
+    a_type, a_menu_popup, a_menu_dropdown, a_combo;
 static long ping_serial;
 
 /* The titles of the windows seen during the run, for the end report. */
@@ -154,21 +155,6 @@ static int property_longs(Window w, Atom prop, Atom type, long* out, int max)
     return n;
 }
 
-static int title_of(Window w, char* out, size_t size)
-{
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = NULL;
-    out[0] = 0;
-    if (XGetWindowProperty(dpy, w, a_name, 0, 256, False, a_utf8, &type, &format, &count, &after, &data) == Success
-        && data) {
-        snprintf(out, size, "%s", (char*)data);
-        XFree(data);
-    }
-    return out[0] != 0;
-}
-
 static int has_state(Window w, Atom state)
 {
     long states[16];
@@ -194,7 +180,7 @@ static int program_windows(Win* wins, int shown_only)
     for (int i = 0; i < n; ++i) {
         const Window w = (Window)clients[i];
         char title[256];
-        if (!title_of(w, title, sizeof title)) continue;
+        if (!title_of(dpy, w, title, sizeof title) || !title[0]) continue;
         if (shown_only && !viewable(w)) continue;
         saw(title);
         Win* slot = strcmp(title, MAIN_TITLE) == 0 ? &wins[0] : count < MAX_WINDOWS ? &wins[count++] : NULL;
@@ -521,8 +507,6 @@ int main(int argc, char** argv)
     a_max_v = atom("_NET_WM_STATE_MAXIMIZED_VERT");
     a_max_h = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
     a_client_list = atom("_NET_CLIENT_LIST");
-    a_name = atom("_NET_WM_NAME");
-    a_utf8 = atom("UTF8_STRING");
     a_extents = atom("_NET_FRAME_EXTENTS");
     a_moveresize = atom("_NET_MOVERESIZE_WINDOW");
     a_type = atom("_NET_WM_WINDOW_TYPE");

@@ -14,6 +14,7 @@
  *   xwin maximize <title> 0|1           asks the window manager to restore or maximise it
  *   xwin icons <title>                  prints the sizes of the window's icons (_NET_WM_ICON), as WxH
  */
+#include "window_title.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,30 +23,6 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
-
-static int title_of(Display* dpy, Window w, char* out, size_t size)
-{
-    Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
-    Atom net_name = XInternAtom(dpy, "_NET_WM_NAME", False);
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = NULL;
-    out[0] = 0;
-    if (XGetWindowProperty(dpy, w, net_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success
-        && data) {
-        snprintf(out, size, "%s", (char*)data);
-        XFree(data);
-        return 1;
-    }
-    char* name = NULL;
-    if (XFetchName(dpy, w, &name) && name) {
-        snprintf(out, size, "%s", name);
-        XFree(name);
-        return 1;
-    }
-    return 0;
-}
 
 /* _NET_WM_ICON holds the icons one after another: width, height, then width x height pixels. */
 static int print_icon_sizes(Display* dpy, Window w)
