@@ -47,6 +47,16 @@ protected:
     }
     ~PlainWindow() override { TSetupSupporter::loadDriver = previousLoadDriver; }
 
+    // The window shown and set up, and the help shown over it, as at the program's start.
+    THelpForm* showTheHelp()
+    {
+        window.show();
+        sup->DeferredSetup();
+        THelpForm* help = sup->HelpForm();
+        help->show();
+        return help;
+    }
+
     void (*previousLoadDriver)() = TSetupSupporter::loadDriver;
     tk::Form window; // the application's main window
     TSetupSupporter* sup = new TSetupSupporter(&window);
@@ -59,10 +69,7 @@ TEST_F(PlainWindow, StartSendsTheStartMessageToTheFirstDirectChildBoardImageOnly
     auto* nested = new RecordingBoard(&window, holder);
     auto* first = new RecordingBoard(&window, window.client());
     auto* second = new RecordingBoard(&window, window.client());
-    window.show();
-    sup->DeferredSetup();
-    THelpForm* help = sup->HelpForm();
-    help->show();
+    THelpForm* help = showTheHelp();
 
     help->StartButton->click();
     EXPECT_FALSE(help->isVisible());
@@ -76,10 +83,7 @@ TEST_F(PlainWindow, StartSendsTheStartMessageToTheFirstDirectChildBoardImageOnly
 
 TEST_F(PlainWindow, WithoutABoardImageStartOnlyHidesTheHelp)
 {
-    window.show();
-    sup->DeferredSetup();
-    THelpForm* help = sup->HelpForm();
-    help->show();
+    THelpForm* help = showTheHelp();
     help->StartButton->click();
     EXPECT_FALSE(help->isVisible());
 }
