@@ -132,10 +132,7 @@ std::optional<int> handleCommandLine(int argc, char** argv)
     }
     tk::wm::choosePlatform();
     if (const std::optional<std::string> problem = unreachableDisplay()) {
-        std::fprintf(stderr,
-                     "%s: no display to open the window on (%s); run it on a desktop, or "
-                     "use '%s --list-cards' to list the cards here\n",
-                     program.c_str(), problem->c_str(), program.c_str());
+        std::fputs(noDisplayMessage(program, *problem).c_str(), stderr);
         return kNoDisplay;
     }
     return std::nullopt;

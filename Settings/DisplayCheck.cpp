@@ -2,16 +2,23 @@
 // here, where the program can still say so in one line and end with its own exit code.
 #include "Settings/DisplayCheck.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -81,6 +88,32 @@ std::optional<std::string> xProblem()
     return "the X display '" + name + "' cannot be opened: no X server answers there";
 }
 
+// A socket can be accepted by something that is no compositor, or by one that hangs; Qt's Wayland plugin would
+// then wait for its first answer for good. So the check asks what the plugin asks first: wl_display.sync
+// (object 1, request 0, a message of 12 bytes in the host's byte order, with the new callback's id, 2), which a
+// compositor answers at once with the callback's done event or, at worst, an error event.
+std::optional<std::string> compositorSilence(int socket)
+{
+    constexpr std::uint32_t kDisplayObject = 1;
+    constexpr std::uint32_t kSyncRequest = 0;
+    constexpr std::uint32_t kCallbackId = 2;
+    constexpr std::uint32_t kMessageSize = 12;
+    constexpr int kAnswerWithinMs = 2000;
+    const std::uint32_t sync[] = {kDisplayObject, kMessageSize << 16 | kSyncRequest, kCallbackId};
+    const std::string closed = "closes the connection without answering: no compositor serves it";
+    if (::send(socket, sync, sizeof sync, MSG_NOSIGNAL) != ssize_t(sizeof sync))
+        return errno == EPIPE || errno == ECONNRESET ? closed
+                                                     : std::string("takes no request: ") + std::strerror(errno);
+    pollfd answer{socket, POLLIN, 0};
+    const int ready = ::poll(&answer, 1, kAnswerWithinMs);
+    if (ready == 0) return "does not answer within " + std::to_string(kAnswerWithinMs / 1000) + " s";
+    std::uint32_t header[2] = {};
+    const ssize_t got = ready > 0 ? ::recv(socket, header, sizeof header, MSG_DONTWAIT) : -1;
+    if (got > 0) return std::nullopt;
+    if (got == 0 || errno == ECONNRESET) return closed;
+    return std::string("does not answer: ") + std::strerror(errno);
+}
+
 // libwayland's rules for finding the compositor's socket, including its default name.
 std::optional<std::string> waylandProblem()
 {
@@ -101,9 +134,14 @@ std::optional<std::string> waylandProblem()
     if (socket < 0) return std::string("no socket for the Wayland display: ") + std::strerror(errno);
     const int connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     const int error = errno;
+    if (connected != 0) {
+        ::close(socket);
+        return "the Wayland display '" + path + "' does not answer: " + std::strerror(error);
+    }
+    const std::optional<std::string> silence = compositorSilence(socket);
     ::close(socket);
-    if (connected == 0) return std::nullopt;
-    return "the Wayland display '" + path + "' does not answer: " + std::strerror(error);
+    if (!silence) return std::nullopt;
+    return "the Wayland display '" + path + "' " + *silence;
 }
 
 std::vector<std::string> platforms()
@@ -124,7 +162,93 @@ std::vector<std::string> platforms()
     return names;
 }
 
+// What the guard keeps while Qt starts its platform: the program's name for the line, and the notes held back.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+struct PlatformStart {
+    std::string program;
+    QtMessageHandler previous = nullptr;
+    std::vector<HeldMessage> held;
+    bool guarding = false;
+};
+PlatformStart platformStart;
+
+// A note of Qt's on one line, without the advice to reinstall, which does not apply to a missing plugin of
+// another package, and without the list of plugins, which the notes before it already narrow down.
+std::string firstLineOf(const QString& text)
+{
+    std::string line = text.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString();
+    if (const std::size_t advice = line.find(" Reinstalling"); advice != std::string::npos) line.erase(advice);
+    return line;
+}
+
+// The platform's notes held so far and Qt's last word, as the reason of the one line.
+void sayNoPlatformStarts(const QString& lastWord)
+{
+    std::string reason;
+    for (const HeldMessage& message : platformStart.held)
+        if (message.type != QtDebugMsg && message.type != QtInfoMsg)
+            reason += (reason.empty() ? "" : "; ") + firstLineOf(message.text);
+    reason += (reason.empty() ? "" : "; ") + firstLineOf(lastWord);
+    std::fputs(noDisplayMessage(platformStart.program, "Qt: " + reason).c_str(), stderr);
+    std::fflush(stderr);
+}
+
+void onPlatformStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const std::string category = context.category ? context.category : "";
+    // Only the platform's own notes are held back, to become the reason; Qt's others go out as they come, so
+    // that one written just before a platform ends the program itself (_exit, as the Wayland plugin does when
+    // the connection breaks) is not lost.
+    if (type != QtFatalMsg && category.starts_with("qt.qpa")) {
+        platformStart.held.push_back({type, category, text});
+        return;
+    }
+    if (type != QtFatalMsg) {
+        if (platformStart.previous)
+            platformStart.previous(type, context, text);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+        return;
+    }
+    sayNoPlatformStarts(text);
+    // Qt aborts when a fatal message's handler returns; nothing of the program has started that an exit
+    // would need to finish.
+    std::_Exit(1);
+}
+
 } // namespace
+
+std::string noDisplayMessage(const std::string& program, const std::string& problem)
+{
+    return program + ": no display to open the window on (" + problem + "); run it on a desktop, or use '" + program
+           + " --list-cards' to list the cards here\n";
+}
+
+PlatformStartGuard::PlatformStartGuard(const char* argv0)
+{
+    const char* slash = std::strrchr(argv0, '/');
+    platformStart.program = slash ? slash + 1 : argv0;
+    platformStart.held.clear();
+    platformStart.previous = qInstallMessageHandler(onPlatformStartMessage);
+    platformStart.guarding = true;
+}
+
+PlatformStartGuard::~PlatformStartGuard() { release(); }
+
+void PlatformStartGuard::release()
+{
+    if (!platformStart.guarding) return;
+    platformStart.guarding = false;
+    qInstallMessageHandler(platformStart.previous);
+    for (const HeldMessage& message : std::exchange(platformStart.held, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+        qt_message_output(message.type, context, message.text);
+    }
+}
 
 std::optional<std::string> unreachableDisplay()
 {

@@ -9,3 +9,21 @@
 // such as "DISPLAY is not set"; nothing when one of them answers, or when a platform that needs no display server
 // of ours to check (offscreen, vnc, ...) was chosen.
 std::optional<std::string> unreachableDisplay();
+
+// The one line that says there is no display to open the main window on, and why.
+std::string noDisplayMessage(const std::string& program, const std::string& problem);
+
+// Qt ends the program with an abort when no platform it tries can start: a platform with no plugin installed
+// (Wayland without qt6-wayland), or a display that passed the check above and then failed Qt's own start (a
+// socket that answers without a compositor behind it). While a guard lives, that failure becomes the program's
+// one line and exit code 1 instead, with Qt's notes on the way there as the reason; when Qt starts, release()
+// hands the notes it held back to the message handler that was there before.
+class PlatformStartGuard {
+public:
+    explicit PlatformStartGuard(const char* argv0);
+    ~PlatformStartGuard();
+    PlatformStartGuard(const PlatformStartGuard&) = delete;
+    PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
+
+    void release();
+};

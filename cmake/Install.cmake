@@ -29,3 +29,6 @@ add_custom_target(settings_man_page ALL DEPENDS ${settings_man_page})
 file(CREATE_LINK Settings.1.gz ${CMAKE_BINARY_DIR}/install/mz-settings.1.gz SYMBOLIC)
 install(FILES ${settings_man_page} ${CMAKE_BINARY_DIR}/install/mz-settings.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The udev rule that opens the family's cards to their group; udev reads the rules under the prefix's lib/.
+install(FILES data/60-mz-settings.rules DESTINATION lib/udev/rules.d)

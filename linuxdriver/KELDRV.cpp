@@ -1,7 +1,9 @@
-// The exported operations of the driver library, on top of the card table and /dev/port.
+// The exported operations of the driver library, on top of the card table, the cards' resource files and
+// /dev/port.
 #include "KELDRV/KELDRV.h"
 
 #include "CardTable.h"
+#include "CardWindow.h"
 #include "PortIo.h"
 
 #include <limits>
@@ -10,6 +12,7 @@ namespace {
 
 using keldrv::BaseAddress;
 using keldrv::cardAt;
+using keldrv::WindowAccess;
 
 constexpr std::int32_t failure = 0;
 constexpr std::int32_t success = 1;
@@ -32,14 +35,13 @@ std::int32_t writeFrom(std::uint64_t port, Value value)
     return result(keldrv::writePorts(port, int(sizeof(Value)), value));
 }
 
-// The absolute port of an access of width bytes at offset into the card's I/O window.
-std::optional<std::uint64_t> cardPort(std::int32_t cardIndex, std::uint32_t offset, int width)
+// A card-relative access goes through the card's own resource file when the kernel lists the card; only a
+// card it does not list (one read from a bus dump) is reached through the port space, as an absolute port.
+// The size is known only where the operating system reports it (not from a dump).
+std::optional<std::uint64_t> cardPort(const keldrv::PciCard& card, std::uint32_t offset, int width)
 {
-    const std::optional<keldrv::PciCard> card = cardAt(cardIndex);
-    if (!card) return std::nullopt;
-    const std::optional<BaseAddress> window = card->ioWindow();
+    const std::optional<BaseAddress> window = card.ioWindow();
     if (!window) return std::nullopt;
-    // The size is known only where the operating system reports it (not from a dump).
     if (window->size != 0 && std::uint64_t(offset) + std::uint64_t(width) > window->size) return std::nullopt;
     return window->address + offset;
 }
@@ -47,14 +49,30 @@ std::optional<std::uint64_t> cardPort(std::int32_t cardIndex, std::uint32_t offs
 template <typename Value>
 std::int32_t relReadInto(std::int32_t cardIndex, std::uint32_t offset, Value* value)
 {
-    const std::optional<std::uint64_t> port = cardPort(cardIndex, offset, int(sizeof(Value)));
+    if (value == nullptr) return failure;
+    const std::optional<keldrv::PciCard> card = cardAt(cardIndex);
+    if (!card) return failure;
+    std::uint32_t read = 0;
+    switch (keldrv::readWindow(*card, offset, int(sizeof(Value)), read)) {
+    case WindowAccess::done: *value = static_cast<Value>(read); return success;
+    case WindowAccess::refused: return failure;
+    case WindowAccess::noDeviceFile: break;
+    }
+    const std::optional<std::uint64_t> port = cardPort(*card, offset, int(sizeof(Value)));
     return port ? readInto(*port, value) : failure;
 }
 
 template <typename Value>
 std::int32_t relWriteFrom(std::int32_t cardIndex, std::uint32_t offset, Value value)
 {
-    const std::optional<std::uint64_t> port = cardPort(cardIndex, offset, int(sizeof(Value)));
+    const std::optional<keldrv::PciCard> card = cardAt(cardIndex);
+    if (!card) return failure;
+    switch (keldrv::writeWindow(*card, offset, int(sizeof(Value)), value)) {
+    case WindowAccess::done: return success;
+    case WindowAccess::refused: return failure;
+    case WindowAccess::noDeviceFile: break;
+    }
+    const std::optional<std::uint64_t> port = cardPort(*card, offset, int(sizeof(Value)));
     return port ? writeFrom(*port, value) : failure;
 }
 

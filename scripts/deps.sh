@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Sourced by the scripts that build; safe to run again. Scripts that need more call
 # install_missing_packages with their own list. SETTINGS_DEPS=run before sourcing installs
-# only what building and running the program needs (scripts/run.sh).
+# only what building and running the program needs (scripts/run.sh); SETTINGS_DEPS=none only defines
+# the functions, for a script that names its own list (scripts/package.sh).
 set -euo pipefail
 
 # Building and running the program, nothing more.
@@ -21,6 +22,7 @@ SETTINGS_PACKAGES=(
   openbox xfwm4 mutter weston xwayland x11-utils qt6-wayland
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher
   appstream desktop-file-utils dpkg-dev file lintian man-db clang-format mold
+  debhelper autopkgtest
 )
 
 # Prints those of the named packages that are not installed.
@@ -38,7 +40,7 @@ install_missing_packages() {
   [ -z "${missing// }" ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
     echo "These Debian packages are missing: $missing" >&2
-    echo "Install them with: sudo apt-get install -y $missing" >&2
+    echo "Install them with: sudo apt-get install -y --no-install-recommends $missing" >&2
     exit 1
   fi
   echo "Installing missing packages: $missing"
@@ -48,7 +50,9 @@ install_missing_packages() {
   apt-get install -y -qq --no-install-recommends $missing
 }
 
-if [ "${SETTINGS_DEPS:-all}" = run ]; then
+if [ "${SETTINGS_DEPS:-all}" = none ]; then
+  :
+elif [ "${SETTINGS_DEPS:-all}" = run ]; then
   install_missing_packages "${SETTINGS_RUN_PACKAGES[@]}"
 else
   install_missing_packages "${SETTINGS_PACKAGES[@]}"

@@ -1,32 +1,59 @@
 #!/usr/bin/env bash
-# Builds the Debian package mz-settings_<version>-1_<arch>.deb as a distribution would: with the compiler and
-# linker flags of dpkg-buildflags (stack protector, fortified calls, read-only relocations bound at start), no
-# tests, and only what the package carries. The README's command and the debian_package test both build it here.
-# Usage: bash scripts/package.sh [build folder]   (build/package when none is given)
+# Builds the Debian package mz-settings_<version>_<arch>.deb from the debian/ folder, as Debian builds its own:
+# `dpkg-buildpackage -us -uc -b` on a copy of this source tree in the build folder (dpkg-buildpackage writes
+# its results beside the tree it builds, and the copy keeps the working tree free of dh's files), without the
+# tests, on every core. The README's command and the debian_package test both build it here.
+# Usage: bash scripts/package.sh [--source] [build folder]   (build/package when none is given)
+# --source builds the source package too (`dpkg-buildpackage -us -uc`), from an upstream tarball of the tree
+# without debian/ beside it, so that lintian can read both halves of the .changes.
 # The build's own lines go to standard error; the package's path is the one line on standard output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
-build=${1:-$source_dir/build/package}
+with_source=false
+if [ "${1:-}" = --source ]; then
+  with_source=true
+  shift
+fi
+build=$(realpath -m "${1:-$source_dir/build/package}")
+
+# The packages that debian/control's Build-Depends names (the first of any alternatives, without versions;
+# debhelper provides debhelper-compat), so that all that are missing are named or installed at once.
+build_dependencies() {
+  sed -n '/^Build-Depends:/,/^[^ ]/p' debian/control | sed '1s/^Build-Depends://; /^[^ ]/d' | tr ',' '\n' |
+    sed 's/|.*//; s/(.*)//; s/\[.*\]//; s/<.*>//; s/[[:space:]]//g' | grep . | sed 's/^debhelper-compat$/debhelper/'
+}
 
 {
-  SETTINGS_DEPS=run . scripts/deps.sh
-  # dpkg-shlibdeps works out the package's dependencies, with file to tell the ELF files apart.
-  install_missing_packages dpkg-dev file
+  SETTINGS_DEPS=none . scripts/deps.sh
+  # dpkg-dev runs the build; file tells dh's tools the ELF files apart.
+  # shellcheck disable=SC2046 # one package name a word
+  install_missing_packages dpkg-dev file $(build_dependencies)
 } >&2
 
-# CMake reads no CPPFLAGS, so the preprocessor's (_FORTIFY_SOURCE) join the compiler's.
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
-
-# Build type None leaves the optimisation to those flags, as Debian's own builds do. A unity build keeps the
-# cold compile short; the program is the same. Only the targets the package installs are built.
+version=$(dpkg-parsechangelog -S Version)
+tree=$build/mz-settings-${version%%-*}
 rm -rf "$build"
-{
-  cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
-  cmake --build "$build" --target Settings KELDRV settings_man_page settings_changelog
-  (cd "$build" && cpack -G DEB)
-} >&2
-deb=$(ls "$build"/mz-settings_*.deb)
-echo "$deb"
+mkdir -p "$tree"
+# What the repository holds (with changes not yet committed), not the build folders; a tree that is not a
+# Git checkout is copied whole, less its build/.
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+    (cd "$source_dir" && xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) |
+    tar -C "$source_dir" --null -T - -cf - | tar -C "$tree" -xf -
+else
+  tar -C "$source_dir" --exclude=./build -cf - . | tar -C "$tree" -xf -
+fi
+
+# nocheck: the tests are the project's suite, run apart; parallel: every core, as a user wants it.
+export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"
+if $with_source; then
+  # The tarball's bytes rest on the tree and the changelog's date only, as the package's do.
+  tar -C "$build" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$(dpkg-parsechangelog -S Timestamp)" \
+    --exclude="$(basename "$tree")/debian" -cJf "$build/mz-settings_${version%%-*}.orig.tar.xz" "$(basename "$tree")"
+  (cd "$tree" && dpkg-buildpackage -us -uc --jobs-try=auto) >&2
+else
+  (cd "$tree" && dpkg-buildpackage -us -uc -b --jobs-try=auto) >&2
+fi
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+echo "$build/mz-settings_${version}_${arch}.deb"

@@ -5,6 +5,7 @@
 #include "StartupProbe.h"
 
 #include "Settings/CommandLine.h"
+#include "Settings/DisplayCheck.h"
 #include "Settings/ProgramIdentity.h"
 #include "SetupCtrls/SetupForms.h"
 #include "SetupCtrls/SetupSupporter.h"
@@ -58,7 +59,9 @@ int main(int argc, char** argv)
     if (const std::optional<int> exitCode = handleCommandLine(argc, argv)) return *exitCode;
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
+    PlatformStartGuard platformStartGuard(argv[0]);
     tk::Application app(qtArgc, qtArgv);
+    platformStartGuard.release();
     applyProgramIdentity(app);
     app.setFont(TMainForm::layoutFont());
     startup_probe::report("application_ms", startup_probe::sinceProcessStart());

@@ -7,7 +7,8 @@ set -u
 program=$1 fixtures=$2
 scratch=$(mktemp -d)
 server_pid=""
-trap '[ -n "$server_pid" ] && kill "$server_pid"; rm -rf "$scratch"' EXIT
+wayland_pids=()
+trap '[ -n "$server_pid" ] && kill "$server_pid"; [ ${#wayland_pids[@]} -gt 0 ] && kill "${wayland_pids[@]}"; rm -rf "$scratch"' EXIT
 mkfifo "$scratch/fifo.dump"
 failures=0
 
@@ -93,6 +94,59 @@ python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])'
 case_env=("WAYLAND_DISPLAY=$scratch/wayland-gone")
 run_case "a Wayland display whose compositor is gone, no X display" - 1 "" \
     "^Settings: no display.*wayland-gone.*Connection refused.*--list-cards"
+# Sockets that accept the connection with no compositor behind them: one closes it at once, one holds it and
+# never answers. Qt's Wayland plugin would fail on the first and wait for good on the second.
+# serve_wayland <socket> <close|hold|answer>: answer replies to each request as a compositor replies to a sync.
+serve_wayland() {
+    python3 - "$@" <<'PY' &
+import socket, struct, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen()
+held = []
+while True:
+    client, _ = server.accept()
+    if sys.argv[2] == "close":
+        client.close()
+    elif sys.argv[2] == "answer":
+        request = client.recv(12)
+        if len(request) == 12:
+            client.sendall(struct.pack("=III", 2, 12 << 16, 1))
+        held.append(client)
+    else:
+        held.append(client)
+PY
+    wayland_pids+=($!)
+    for _ in $(seq 100); do [ -S "$1" ] && return; sleep 0.05; done
+}
+serve_wayland "$scratch/wayland-closing" close
+serve_wayland "$scratch/wayland-silent" hold
+serve_wayland "$scratch/wayland-answering" answer
+case_env=("WAYLAND_DISPLAY=$scratch/wayland-closing")
+run_case "a Wayland socket that closes without a compositor, no X display" - 1 "" \
+    "^Settings: no display.*wayland-closing.*closes the connection.*--list-cards"
+case_env=("WAYLAND_DISPLAY=$scratch/wayland-silent")
+run_case "a Wayland socket that never answers, no X display" - 1 "" \
+    "^Settings: no display.*wayland-silent.*does not answer within.*--list-cards"
+
+# Without Qt's Wayland plugin (qt6-wayland not installed): the program and its driver library in a folder of
+# their own whose qt.conf points Qt at a plugin folder without the Wayland platform. Once chosen, and as
+# the fallback of a Wayland session without XWayland, Qt would abort; the program says so in one line.
+noplugin=$scratch/noplugin
+mkdir -p "$noplugin/bin" "$noplugin/plugins/platforms"
+cp "$program" "$noplugin/bin/Settings"
+cp -r "$(dirname "$program")/../lib" "$noplugin/lib"
+printf '[Paths]\nPlugins=%s\n' "$noplugin/plugins" >"$noplugin/bin/qt.conf"
+program=$noplugin/bin/Settings
+for chosen in wayland ""; do
+    case_env=("WAYLAND_DISPLAY=$scratch/wayland-answering" "QT_PLUGIN_PATH=" "QT_QPA_PLATFORM=$chosen")
+    how="QT_QPA_PLATFORM=wayland"
+    [ -z "$chosen" ] && how="no X display"
+    run_case "a Wayland display without Qt's Wayland plugin, $how" - 1 "" \
+        '^Settings: no display.*Qt: .*platform plugin "wayland".*--list-cards'
+done
+program=$1
+
 # An X server that refuses this user, as for sudo without the user's cookie.
 xauth -q -f "$scratch/server.auth" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
 : >"$scratch/client.auth"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# check_package.sh <source dir> <scratch folder>: builds the Debian package with the project's own packaging
-# script, as the README tells users to, and holds it to Debian's tools: lintian --pedantic without an error or a
-# warning, the AppStream metadata valid without a note, the manual pages and documentation in place, the
-# hardening of dpkg-buildflags in every ELF file, and no RUNPATH entry relative to the current directory.
+# check_package.sh <source dir> <scratch folder>: builds the Debian source and binary packages with the
+# project's own packaging script (dpkg-buildpackage on a copy of the tree) and holds them to Debian's tools:
+# lintian --pedantic on the .changes (source and binary) without an error or a warning, the AppStream metadata
+# valid without a note, the manual pages, documentation and udev rule in place, the dependencies Debian 12
+# needs, the hardening of dpkg-buildflags in every ELF file, and no RUNPATH entry relative to the current
+# directory. The reproducibility and autopkgtest checks use the package it leaves in <scratch folder>/build.
 set -u
 source=$1 scratch=$2
 build=$scratch/build
@@ -14,18 +16,22 @@ fail() {
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-deb=$(bash "$source/scripts/package.sh" "$build" 2>"$scratch/package.log") ||
+deb=$(bash "$source/scripts/package.sh" --source "$build" 2>"$scratch/package.log") ||
     { cat "$scratch/package.log" >&2; echo "FAIL: scripts/package.sh" >&2; exit 1; }
 [ -f "$deb" ] || { echo "FAIL: scripts/package.sh names no package: [$deb]" >&2; exit 1; }
 
 # lintian's own exit code covers what it was asked to fail on; the report is shown either way.
-lintian --pedantic --display-info --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+changes=${deb%.deb}.changes
+grep -q '^Architecture: source ' "$changes" || fail "the .changes holds no source package"
+lintian --pedantic --display-info --fail-on error,warning "$changes" || fail "lintian reports errors or warnings"
 
 contents=$scratch/contents
 dpkg-deb -x "$deb" "$contents" || fail "dpkg-deb cannot unpack the package"
 for file in usr/bin/Settings usr/bin/mz-settings usr/lib/*/mz-settings/libKELDRV.so \
             usr/share/man/man1/Settings.1.gz usr/share/man/man1/mz-settings.1.gz \
-            usr/share/doc/mz-settings/copyright usr/share/doc/mz-settings/changelog.Debian.gz; do
+            usr/share/doc/mz-settings/copyright usr/share/doc/mz-settings/changelog.Debian.gz \
+            usr/share/applications/com.quorin.mzsettings.desktop usr/share/metainfo/com.quorin.mzsettings.metainfo.xml \
+            usr/share/icons/hicolor/256x256/apps/com.quorin.mzsettings.png usr/lib/udev/rules.d/60-mz-settings.rules; do
     # shellcheck disable=SC2086 # the library's folder is found by its pattern
     [ -e "$(echo $contents/$file)" ] || fail "the package lacks /$file"
 done
@@ -34,6 +40,16 @@ dpkg-deb -e "$deb" "$control" || fail "dpkg-deb cannot read the control files"
 for script in postinst postrm preinst prerm triggers; do
     [ -e "$control/$script" ] && grep -q ldconfig "$control/$script" && fail "$script calls ldconfig"
 done
+# Debian 12 keeps Qt's X11 platform in libqt6gui6 and only VNC in qt6-qpa-plugins, so nothing needs the
+# latter; the Wayland platform is a recommendation for Wayland sessions without XWayland. The group of the
+# udev rule is made by the package, with adduser.
+fields=$(dpkg-deb -f "$deb" Depends Recommends)
+grep -q 'qt6-qpa-plugins' <<<"$fields" && fail "the package still names qt6-qpa-plugins: $fields"
+grep -Eq '^Recommends:.*\bqt6-wayland\b' <<<"$fields" || fail "the package does not recommend qt6-wayland: $fields"
+grep -Eq '^Depends:.*\badduser\b' <<<"$fields" || fail "the package does not depend on adduser: $fields"
+grep -Eq '^Depends:.*\blibqt6gui6\b' <<<"$fields" || fail "the package does not depend on libqt6gui6: $fields"
+grep -q 'addgroup --system --quiet mz-cards' "$control/postinst" || fail "postinst does not make the group mz-cards"
+
 # The flags of dpkg-buildflags leave their marks: relocations bound at start (bind-now), the checking variants
 # of the C library's string and print functions (fortify), and the stack protector's failure call.
 for elf in "$contents"/usr/bin/Settings "$contents"/usr/lib/*/mz-settings/libKELDRV.so; do
