@@ -140,6 +140,9 @@ private:
     QImage backgroundUnder(qreal deviceRatio) const;
     void buildPopup();
     void placePopup(int rememberedLeft, int rememberedTop);
+    // After the popup closed because the pointer left it: the group's circle under the pointer gets
+    // the enter that came while the group was still lit.
+    void enterCircleUnderPointer();
     void fillPopup(int memoHeight);
     void fitPopupOnScreen(QSize outer);
     QString kindCaption() const;

@@ -187,6 +187,10 @@ void TBoardHighlight::buildPopup()
     auto* popup = new TPopupForm(this);
     popup_ = popup;
     popup->Highlight = this;
+    popup->onClosedOnLeave = [this] { enterCircleUnderPointer(); };
+    popup->onActivation = [this](bool active) { SetPopupActive(active, true); };
+    popup->onHidden = [this] { AnnounceChecked(); };
+    popup->onUnhandledKey = [this](QKeyEvent* event) { return PopupKeyPress(event); };
     popup->setToolWindow(true);
     popup->setStayOnTop(true);
     pinned_ = false;
@@ -249,6 +253,19 @@ void TBoardHighlight::buildPopup()
     popup->raise();
     popup->activateWindow();
     focusPopupStart();
+}
+
+void TBoardHighlight::enterCircleUnderPointer()
+{
+    // Leaving through the frame, the pointer can reach a circle of the group before the watch sees it
+    // go: Qt's enter came while the group was lit and changed nothing. Now that the popup is closed,
+    // the circle gets that enter, as it would have after a leave reported at once.
+    for (TBoardHighlight* circle : group()) {
+        if (circle->underMouse()) {
+            circle->MouseEnter();
+            return;
+        }
+    }
 }
 
 void TBoardHighlight::placePopup(int rememberedLeft, int rememberedTop)

@@ -1,7 +1,6 @@
 // Activation and mouse-leave handling of the popup window.
 #include "SetupCtrls/PopupForm.h"
 
-#include "SetupCtrls/BoardHighlight.h"
 #include "toolkit/WindowManager.h"
 
 #include <QApplication>
@@ -48,22 +47,8 @@ bool TPopupForm::closeIfPointerOutside()
 {
     if (cursorInside()) return false;
     close();
-    enterCircleUnderPointer();
+    if (onClosedOnLeave) onClosedOnLeave();
     return true;
-}
-
-void TPopupForm::enterCircleUnderPointer()
-{
-    // Leaving through the frame, the pointer can reach a circle of the group before the watch sees it
-    // go: Qt's enter came while the group was lit and changed nothing. Now that the popup is closed,
-    // the circle gets that enter, as it would have after a leave reported at once.
-    if (!Highlight) return;
-    for (TBoardHighlight* circle : Highlight->group()) {
-        if (circle->underMouse()) {
-            circle->MouseEnter();
-            return;
-        }
-    }
 }
 
 void TPopupForm::watchPointer()
@@ -75,7 +60,7 @@ void TPopupForm::watchPointer()
 
 void TPopupForm::activationChanged(bool active)
 {
-    if (Highlight) Highlight->SetPopupActive(active, true);
+    if (onActivation) onActivation(active);
     tk::Form::activationChanged(active); // the radio panel's activate and deactivate events
 }
 
@@ -97,12 +82,12 @@ void TPopupForm::hideEvent(QHideEvent* event)
 {
     leaveWatch_.stop();
     tk::Form::hideEvent(event);
-    if (Highlight) Highlight->AnnounceChecked();
+    if (onHidden) onHidden();
 }
 
 void TPopupForm::keyPressEvent(QKeyEvent* event)
 {
-    // Keys that no control of the popup took: the circle that built it knows what they do.
-    if (Highlight && Highlight->PopupKeyPress(event)) return;
+    // Keys that no control of the popup took: whoever built it knows what they do.
+    if (onUnhandledKey && onUnhandledKey(event)) return;
     tk::Form::keyPressEvent(event);
 }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 namespace tk {
 class StatusBar;
 }
@@ -20,6 +22,12 @@ public:
     tk::StatusBar* PopupStatus = nullptr;
     TBoardHighlight* Highlight = nullptr;
     bool CloseOnLeave = false;
+
+    // What happens to the window, told to whoever built it; the window itself knows no circle.
+    std::function<void()> onClosedOnLeave; // the pointer left and the window closed
+    std::function<void(bool active)> onActivation; // the window became active or stopped being so
+    std::function<void()> onHidden; // closed, or taken away with the main window
+    std::function<bool(QKeyEvent*)> onUnhandledKey; // a key no control took; true if it was used
 
     // Whether the cursor lies within the window's outer rectangle, right and bottom edges excluded.
     bool cursorInside() const;
@@ -40,7 +48,6 @@ protected:
 
 private:
     void dropMinimiseAndMaximise();
-    void enterCircleUnderPointer();
 
     // Qt reports leaving the client area only, and nothing while a drop-down list holds the
     // pointer; under a window manager the frame lies outside the client, so the pointer is watched.
