@@ -212,7 +212,7 @@ TEST_F(ApplicationIdle, AMainFormThatNeverPaintsHoldsItBackOnlyForASecond)
     giveUp.start(2000);
     loop.exec();
     app().setOnIdle(nullptr);
-    ASSERT_GE(ranAfterMs, 0) << "the idle never came";
+    ASSERT_GE(ranAfterMs, 0) << "no idle within two seconds";
     EXPECT_GE(ranAfterMs, 900);
     EXPECT_LT(ranAfterMs, 1400) << "the idle came only when something else woke the loop";
 
