@@ -93,16 +93,18 @@ bool Application::mainFormAwaitsPaint()
         paintWait_.invalidate();
         return false;
     }
-    if (!paintWait_.isValid()) {
-        paintWait_.start();
-        // Wakes the loop when the wait runs out, so that its next about-to-block posts the idle.
-        if (!paintWaitLimit_) {
-            paintWaitLimit_ = new QTimer(this);
-            paintWaitLimit_->setSingleShot(true);
-        }
-        paintWaitLimit_->start(kPaintWaitLimitMs);
+    if (!paintWait_.isValid()) paintWait_.start();
+    const qint64 left = kPaintWaitLimitMs - paintWait_.elapsed();
+    if (left <= 0) return false;
+    // Wakes the loop when the wait runs out, so that its next about-to-block posts the idle. A timer
+    // may still come a little early: it is set again for what is left until the wait is over.
+    if (!paintWaitLimit_) {
+        paintWaitLimit_ = new QTimer(this);
+        paintWaitLimit_->setSingleShot(true);
+        paintWaitLimit_->setTimerType(Qt::PreciseTimer);
     }
-    return !paintWait_.hasExpired(kPaintWaitLimitMs);
+    if (!paintWaitLimit_->isActive()) paintWaitLimit_->start(int(left));
+    return true;
 }
 
 void Application::notePaint(QObject* receiver)
@@ -152,7 +154,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // never gets here) are the program talking to itself, which must not re-arm the idle either.
     if (event->type() != QEvent::Timer && event->type() < QEvent::User) idleSatisfied_ = false;
     if (event->type() == QEvent::Paint) notePaint(receiver);
-    if (event->type() == QEvent::Show && receiver == static_cast<QObject*>(mainForm_)) mainFormPainted_ = false;
+    if (event->type() == QEvent::Show && receiver == static_cast<QObject*>(mainForm_)) {
+        // Shown again, it waits afresh, even where the last wait ran out without a paint.
+        mainFormPainted_ = false;
+        paintWait_.invalidate();
+    }
     try {
         if (event->type() != QEvent::Hide) return QApplication::notify(receiver, event);
         const QPointer<QObject> hidden(receiver);

@@ -17,7 +17,22 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <vector>
+
+// Failures name a popup's state, not its bytes.
+inline void PrintTo(TBoardHighlight::PopupState state, std::ostream* os)
+{
+    using State = TBoardHighlight::PopupState;
+    switch (state) {
+    case State::NotBuilt: *os << "NotBuilt"; return;
+    case State::Hover: *os << "Hover"; return;
+    case State::PinnedUntilLeave: *os << "PinnedUntilLeave"; return;
+    case State::Pinned: *os << "Pinned"; return;
+    case State::Closed: *os << "Closed"; return;
+    }
+    *os << "PopupState(" << int(state) << ")";
+}
 
 namespace tests::highlight {
 

@@ -6,6 +6,7 @@
 #include "toolkit/Messages.h"
 #include "toolkit/StdCtrls.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QWindow>
 
@@ -202,6 +203,9 @@ enum class Step {
     CloseBox,
     Previous,
     Next,
+    OpenList,
+    PointerOnListOutsideFrame,
+    CloseList,
 };
 using State = TBoardHighlight::PopupState;
 
@@ -230,13 +234,25 @@ const char* stepName(Step step)
     case Step::CloseBox: return "close box";
     case Step::Previous: return "Previous";
     case Step::Next: return "Next";
+    case Step::OpenList: return "the panel's drop-down list opens";
+    case Step::PointerOnListOutsideFrame: return "mouse onto the list beyond the popup's frame";
+    case Step::CloseList: return "the list closes with the mouse beyond the frame";
     }
     return "";
 }
 
-class LeaveSwallower : public QObject {
+// Keeps one type of event from a widget while it lives.
+class Swallower : public QObject {
+public:
+    Swallower(QWidget* widget, QEvent::Type type) : widget_(widget), type_(type) { widget_->installEventFilter(this); }
+    ~Swallower() override { widget_->removeEventFilter(this); }
+
 protected:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Leave; }
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == type_; }
+
+private:
+    QWidget* widget_;
+    QEvent::Type type_;
 };
 
 class PopupStates : public ::testing::TestWithParam<Scenario> {
@@ -267,10 +283,14 @@ protected:
             ASSERT_NE(nullptr, popup);
             // Under a window manager the client's leave came on the frame, where the popup stays;
             // leaving the frame, only the pointer watch tells, after the circle was entered.
-            LeaveSwallower frame;
-            popup->installEventFilter(&frame);
-            moveCursor(centreOf(circle));
-            popup->removeEventFilter(&frame);
+            {
+                const Swallower frame(popup, QEvent::Leave);
+                moveCursor(centreOf(circle));
+            }
+            // The pointer stays on the circle as the popup closes, and the window system tells it
+            // nothing new: the offscreen platform's enter for the windows a hiding one uncovers
+            // is kept from it, so the popup's own enter is what counts.
+            const Swallower still(circle, QEvent::Enter);
             popup->watchPointer();
             tests::settle();
             break;
@@ -283,6 +303,37 @@ protected:
         case Step::Done: clickPopupButton("DoneButton"); break;
         case Step::Previous: clickPopupButton("PreviousButton"); break;
         case Step::Next: clickPopupButton("NextButton"); break;
+        case Step::OpenList:
+            ASSERT_NE(nullptr, popup);
+            // Wider than the popup, as a list of longer entries is: part of it lies beyond the frame.
+            main.form->BufferBox->view()->setMinimumWidth(popup->frameGeometry().width() + 40);
+            main.form->BufferBox->showPopup();
+            tests::settle();
+            ASSERT_NE(nullptr, QApplication::activePopupWidget()) << "the list did not open";
+            break;
+        case Step::PointerOnListOutsideFrame: {
+            ASSERT_NE(nullptr, popup);
+            QWidget* list = QApplication::activePopupWidget();
+            ASSERT_NE(nullptr, list);
+            const QRegion beyond = QRegion(list->frameGeometry()) - popup->frameGeometry();
+            ASSERT_FALSE(beyond.isEmpty()) << "the list lies within the popup's frame";
+            {
+                // The list holds the pointer: the popup hears no leave, only its watch can tell.
+                const Swallower held(popup, QEvent::Leave);
+                moveCursor(beyond.begin()->center());
+            }
+            ASSERT_EQ(list, QApplication::activePopupWidget()) << "the list closed under the mouse";
+            popup->watchPointer();
+            tests::settle();
+            break;
+        }
+        case Step::CloseList:
+            ASSERT_NE(nullptr, popup);
+            main.form->BufferBox->hidePopup();
+            tests::settle();
+            popup->watchPointer();
+            tests::settle();
+            break;
         case Step::CloseBox:
             ASSERT_NE(nullptr, popup);
             moveCursor(popup->frameGeometry().topRight() + QPoint(-2, 2));
@@ -360,6 +411,12 @@ const Scenario kScenarios[] = {
     {"StartMessagePinsAHoverPopup",
      {{Step::EnterCircle, State::Hover}, {Step::StartMessage, State::Pinned}, {Step::LeaveElsewhere, State::Pinned}}},
     {"DoneClosesAHoverPopup", {{Step::EnterCircle, State::Hover}, {Step::Done, State::Closed}}},
+    {"AnOpenListHoldsTheWatchBackUntilItCloses",
+     {{Step::EnterCircle, State::Hover},
+      {Step::LeaveToPopup, State::PinnedUntilLeave},
+      {Step::OpenList, State::PinnedUntilLeave},
+      {Step::PointerOnListOutsideFrame, State::PinnedUntilLeave},
+      {Step::CloseList, State::Closed}}},
     {"ClosedOpensAgainUnpinned",
      {{Step::EnterCircle, State::Hover},
       {Step::ClickCircle, State::Pinned},

@@ -342,11 +342,16 @@ TEST_F(BoardKeyboard, TheFocusMarkLiesOverTheLookOnlyWhileTheKeyboardHasTheCircl
 
 TEST_F(BoardKeyboard, HomeAndEndGoToTheFirstAndLastCircleOfTheLayout)
 {
-    focusByTab(main.IEN1Highlight);
-    press(Qt::Key_End);
-    EXPECT_EQ(main.BoardHighlight1, QApplication::focusWidget());
-    press(Qt::Key_Home);
-    EXPECT_EQ(main.BufferHighlight, QApplication::focusWidget());
+    // The keys of their own and the keypad's, which come with the keypad modifier.
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        SCOPED_TRACE(modifiers == Qt::KeypadModifier ? "on the keypad" : "the keys of their own");
+        focusByTab(main.IEN1Highlight);
+        press(Qt::Key_End, modifiers);
+        EXPECT_EQ(main.BoardHighlight1, QApplication::focusWidget());
+        press(Qt::Key_Home, modifiers);
+        EXPECT_EQ(main.BufferHighlight, QApplication::focusWidget());
+    }
 }
 
 TEST_F(BoardKeyboard, APopupShownAgainStartsInItsListWithTheFocusShown)

@@ -1,5 +1,6 @@
 // The main window on a real X server, as the program runs it: the deferred
-// set-up, the installed-cards window, the help window and its Start button.
+// set-up, the installed-cards window, the help window and its Start button;
+// and a window that takes the work area itself while no window manager runs.
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/SetupForms.h"
@@ -7,12 +8,20 @@
 #include "template/MainForm.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/Application.h"
+#include "toolkit/Form.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
+#include "toolkit/WindowManager.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
+
+// Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -57,6 +66,72 @@ TEST_F(SessionOnXServer, HelpOpensAfterStartAndItsStartButtonPinsBufferEnable)
     EXPECT_TRUE(form->BufferHighlight->Lit());
     EXPECT_TRUE(tests::runUntil([&] { return form->BufferHighlight->PopupActive(); }));
     EXPECT_EQ(form->BufferBox->currentText(), "Always Enabled");
+}
+
+// What tells the program that a window manager runs: a check window on the root window that names
+// itself. Announced while this lives, with no manager behind it to move or frame anything.
+class AnnouncedWindowManager {
+public:
+    AnnouncedWindowManager()
+        : dpy_(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display()),
+          check_(XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), -10, -10, 1, 1, 0, 0, 0)),
+          property_(XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False))
+    {
+        for (const Window on : {check_, DefaultRootWindow(dpy_)})
+            XChangeProperty(dpy_, on, property_, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&check_), 1);
+        XSync(dpy_, False);
+    }
+    ~AnnouncedWindowManager()
+    {
+        XDeleteProperty(dpy_, DefaultRootWindow(dpy_), property_);
+        XDestroyWindow(dpy_, check_);
+        XSync(dpy_, False);
+    }
+    AnnouncedWindowManager(const AnnouncedWindowManager&) = delete;
+    AnnouncedWindowManager& operator=(const AnnouncedWindowManager&) = delete;
+
+private:
+    Display* dpy_;
+    Window check_;
+    Atom property_;
+};
+
+std::string text(QRect r)
+{
+    return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " + std::to_string(r.x()) + ", "
+           + std::to_string(r.y());
+}
+
+// Maximised with no manager, a window takes the work area itself; shown again, it takes it again. A manager
+// that comes later and restores it must give it the size it had before the first time, not the work area.
+TEST(WorkAreaWithoutAManager, RestoredLaterItGetsTheSizeFromBeforeTheFirstFill)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    ASSERT_FALSE(tk::wm::windowManagerRunning()) << "run on an X server without a window manager";
+    const QRect own(100, 120, 400, 300);
+    tk::Form form;
+    form.setCaption("Fills the work area");
+    form.setGeometry(own);
+    form.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect workArea = form.screen()->availableGeometry();
+    ASSERT_NE(own.size(), workArea.size());
+    ASSERT_TRUE(tests::runUntil([&] { return form.geometry() == workArea; }))
+        << "maximised, the window is " << text(form.geometry()) << ", not the work area " << text(workArea);
+
+    form.hide();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(form.isMaximized());
+    ASSERT_TRUE(tests::runUntil([&] { return form.geometry() == workArea; }))
+        << "shown again, the window is " << text(form.geometry()) << ", not the work area " << text(workArea);
+
+    const AnnouncedWindowManager manager;
+    ASSERT_TRUE(tk::wm::windowManagerRunning());
+    form.showNormal();
+    EXPECT_TRUE(tests::runUntil([&] { return form.size() == own.size(); }, 2000))
+        << "restored, the window is " << text(form.geometry()) << ", not " << text(own);
 }
 
 } // namespace

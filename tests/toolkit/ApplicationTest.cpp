@@ -137,6 +137,14 @@ public:
         form.windowHandle()->installEventFilter(this);
     }
 
+    // Hidden and shown again, and again not exposed until asked.
+    void showAgain()
+    {
+        form.hide();
+        form.windowHandle()->installEventFilter(this);
+        form.show();
+    }
+
     // What the window system does once the window manager has mapped the window.
     void expose()
     {
@@ -183,19 +191,87 @@ TEST_F(ApplicationIdle, WaitsForTheShownMainFormToPaintFirst)
     EXPECT_EQ(std::vector<bool>{true}, paintedAtIdle);
 }
 
+// The loop here sleeps until something wakes it: a loop that polls would let the idle in at its
+// next tick after the second even if nothing of the idle's own ever woke it.
 TEST_F(ApplicationIdle, AMainFormThatNeverPaintsHoldsItBackOnlyForASecond)
 {
     ASSERT_EQ(nullptr, app().mainForm());
     UnexposedMainForm main;
+    QEventLoop loop;
     QElapsedTimer waited;
     waited.start();
     qint64 ranAfterMs = -1;
     app().setOnIdle([&](tk::Application* sender, bool&) {
         ranAfterMs = waited.elapsed();
         sender->setOnIdle(nullptr);
+        loop.quit();
     });
-    ASSERT_TRUE(runUntil([&] { return ranAfterMs >= 0; }, 5000)) << "the idle never came";
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    giveUp.start(2000);
+    loop.exec();
+    app().setOnIdle(nullptr);
+    ASSERT_GE(ranAfterMs, 0) << "no idle within two seconds";
     EXPECT_GE(ranAfterMs, 900);
+    EXPECT_LT(ranAfterMs, 1400) << "the idle came only when something else woke the loop";
+
+    // The wait that ran out is over: shown again, the form is waited for afresh.
+    main.showAgain();
+    bool ranAgain = false;
+    app().setOnIdle([&](tk::Application* sender, bool&) {
+        ranAgain = true;
+        sender->setOnIdle(nullptr);
+    });
+    runFor(100);
+    EXPECT_FALSE(ranAgain) << "the form shown again was not waited for";
+    main.expose();
+    EXPECT_TRUE(runUntil([&] { return ranAgain; }));
+}
+
+// Another window of the program painting first is no sign that the main form has.
+TEST_F(ApplicationIdle, AnotherWindowsPaintDoesNotStandForTheMainForms)
+{
+    ASSERT_EQ(nullptr, app().mainForm());
+    UnexposedMainForm main;
+    PaintWatch mainWatch(main.form.client());
+    std::vector<bool> paintedAtIdle;
+    app().setOnIdle([&](tk::Application* sender, bool&) {
+        paintedAtIdle.push_back(mainWatch.painted);
+        sender->setOnIdle(nullptr);
+    });
+    tk::Form other;
+    other.setCaption("Other");
+    PaintWatch otherWatch(other.client());
+    other.show();
+    ASSERT_TRUE(runUntil([&] { return otherWatch.painted; })) << "the other window never painted";
+    runFor(100);
+    EXPECT_TRUE(paintedAtIdle.empty()) << "the idle ran on another window's paint";
+    main.expose();
+    ASSERT_TRUE(runUntil([&] { return !paintedAtIdle.empty(); }));
+    EXPECT_EQ(std::vector<bool>{true}, paintedAtIdle);
+}
+
+TEST_F(ApplicationIdle, WaitsForANewPaintEachTimeTheMainFormIsShownAgain)
+{
+    ASSERT_EQ(nullptr, app().mainForm());
+    UnexposedMainForm main;
+    PaintWatch watch(main.form.client());
+    main.expose();
+    ASSERT_TRUE(runUntil([&] { return watch.painted; })) << "the main form never painted";
+
+    main.showAgain();
+    watch.painted = false;
+    std::vector<bool> paintedAtIdle;
+    app().setOnIdle([&](tk::Application* sender, bool&) {
+        paintedAtIdle.push_back(watch.painted);
+        sender->setOnIdle(nullptr);
+    });
+    runFor(200);
+    EXPECT_TRUE(paintedAtIdle.empty()) << "the idle took the paint before the hiding for a new one";
+    main.expose();
+    ASSERT_TRUE(runUntil([&] { return !paintedAtIdle.empty(); }));
+    EXPECT_EQ(std::vector<bool>{true}, paintedAtIdle);
 }
 
 // Where an exception can escape: each case arranges, inside a running loop, a
