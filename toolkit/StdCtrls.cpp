@@ -69,7 +69,7 @@ class FocusFrame : public QObject {
 public:
     static constexpr const char* kName = "focus_frame";
 
-    explicit FocusFrame(QAbstractScrollArea* box) : QObject(box)
+    explicit FocusFrame(QAbstractScrollArea* box) : QObject(box), box_(box)
     {
         setObjectName(QString::fromLatin1(kName));
         box->installEventFilter(this);
@@ -77,9 +77,12 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* box = static_cast<QAbstractScrollArea*>(watched);
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) box->update();
-        if (event->type() != QEvent::Paint || painting_ || !box->hasFocus()) return false;
+        // The focus also leaves as the box is destroyed, when it is a plain QWidget already: only a
+        // paint, which never comes then, treats it as the text box it was made as.
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) widget->update();
+        if (event->type() != QEvent::Paint || painting_ || !widget->hasFocus()) return false;
+        QAbstractScrollArea* box = box_;
         // The style's frame first (the event again, passed through), then the mark over it.
         painting_ = true;
         QCoreApplication::sendEvent(box, event);
@@ -93,6 +96,7 @@ public:
     }
 
 private:
+    QAbstractScrollArea* box_;
     bool painting_ = false;
 };
 
