@@ -6,7 +6,6 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -22,6 +21,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+#include <poll.h>
 
 namespace tk::wm {
 
@@ -173,6 +174,27 @@ std::optional<QMargins> frameExtents(const QWidget* window)
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom on the wire
 }
 
+namespace {
+
+// A connection of the program's own beside Qt's, for waiting on the manager's answers: Qt's reader
+// takes every event of its connection, and a client sees the property changes it selects itself.
+Display* watchConnection(Display* qtDisplay)
+{
+    static Display* const watch = XOpenDisplay(DisplayString(qtDisplay));
+    return watch;
+}
+
+// Blocks until the connection has an event or the deadline passes; false at the deadline.
+bool waitForEvent(Display* dpy, const QDeadlineTimer& deadline)
+{
+    if (XPending(dpy) > 0) return true;
+    pollfd socket{ConnectionNumber(dpy), POLLIN, 0};
+    const qint64 remaining = deadline.remainingTime();
+    return remaining > 0 && ::poll(&socket, 1, int(remaining)) > 0;
+}
+
+} // namespace
+
 std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs)
 {
     Display* dpy = display();
@@ -181,6 +203,11 @@ std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs)
     if (auto known = frameExtents(window)) return known;
     // A manager that does not answer would hold the program for the whole timeout.
     if (!supported(dpy, "_NET_REQUEST_FRAME_EXTENTS")) return std::nullopt;
+    Display* watch = watchConnection(dpy);
+    if (watch) {
+        XSelectInput(watch, id, PropertyChangeMask);
+        XSync(watch, False); // selected before the request goes out: the answer cannot come first
+    }
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = id;
@@ -189,11 +216,20 @@ std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs)
     XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
     XFlush(dpy);
     const QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (auto answer = frameExtents(window)) return answer;
-        QThread::msleep(5);
-    } while (!deadline.hasExpired());
-    return std::nullopt;
+    std::optional<QMargins> answer = frameExtents(window);
+    // Woken by the manager's property change, not by a clock: the wait ends as the answer comes.
+    while (watch && !answer && waitForEvent(watch, deadline)) {
+        while (XPending(watch) > 0) {
+            XEvent event;
+            XNextEvent(watch, &event);
+        }
+        answer = frameExtents(window);
+    }
+    if (watch) {
+        XSelectInput(watch, id, NoEventMask);
+        XFlush(watch);
+    }
+    return answer;
 }
 
 std::optional<QRect> clientGeometry(const QWidget* window)
