@@ -107,12 +107,15 @@ void TSetupSupporter::buildHelpForm()
     form->StartButton->move((form->clientWidth() - form->StartButton->width()) / 2, form->StartButton->y());
     tk::setAnchors(form->StartButton, tk::Anchor::Bottom);
 
-    QScreen* screen = QGuiApplication::primaryScreen();
+    // Grown for the monitor it opens on, the main window's.
+    QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QSize scaled =
             scaledHelpClientSize({form->clientWidth(), form->clientHeight()}, screen->geometry().size());
         form->setClientSize(scaled.width(), scaled.height());
     }
+    // Centred by its outer frame, which the manager tells before it is shown.
+    form->askFrame();
 }
 
 QString TSetupSupporter::techText() const
@@ -164,12 +167,16 @@ void TSetupSupporter::buildTechForm()
     form->setCaption("Technical Support");
     form->setStayOnTop(true);
     keepWithMainWindow(form);
-    form->setPosition(tk::Form::Position::Default);
+    // Centred over the main window as the help is: a window the manager places itself is put at
+    // the screen's corner, over the main window's caption and menus, by some (mutter, metacity),
+    // and by others when it comes back.
+    form->setPosition(tk::Form::Position::MainFormCenter);
     form->TechMemo = buildMemoWindow(form, "TechMemo", 165);
     form->TechMemo->setAccessibleName("How to get technical support");
     form->TechMemo->setPlainText(QString(techText()).replace(kCrLf, "\n"));
     form->CloseButton->move((form->clientWidth() - kCloseWidth) / 2, kCloseTop);
     tk::setAnchors(form->CloseButton, tk::Anchor::Bottom);
+    form->askFrame();
 }
 
 void TSetupSupporter::insertDisplayPciEntry()

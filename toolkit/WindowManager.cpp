@@ -171,12 +171,24 @@ std::optional<QMargins> frameExtents(const QWidget* window)
 
 std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs)
 {
-    Display* dpy = display();
-    if (!dpy || !window) return std::nullopt;
-    const Window id = window->winId();
+    if (!display() || !window) return std::nullopt;
+    window->winId();
     if (auto known = frameExtents(window)) return known;
     // A manager that does not answer would hold the program for the whole timeout.
-    if (!supported(dpy, "_NET_REQUEST_FRAME_EXTENTS")) return std::nullopt;
+    if (!askFrameExtents(window)) return std::nullopt;
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (auto answer = frameExtents(window)) return answer;
+        QThread::msleep(5);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
+
+bool askFrameExtents(QWidget* window)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !supported(dpy, "_NET_REQUEST_FRAME_EXTENTS")) return false;
+    const Window id = window->winId();
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = id;
@@ -184,12 +196,7 @@ std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs)
     request.xclient.format = 32;
     XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
     XFlush(dpy);
-    const QDeadlineTimer deadline(timeoutMs);
-    do {
-        if (auto answer = frameExtents(window)) return answer;
-        QThread::msleep(5);
-    } while (!deadline.hasExpired());
-    return std::nullopt;
+    return true;
 }
 
 std::optional<QRect> clientGeometry(const QWidget* window)

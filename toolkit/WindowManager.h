@@ -36,6 +36,11 @@ void preferWindowType(QWidget* window, const char* type);
 // The frame extents the window manager announces for a top-level window, if it has.
 std::optional<QMargins> frameExtents(const QWidget* window);
 
+// Asks the window manager for the frame it will give a window that is not yet mapped, without
+// waiting: the answer comes as a frameChanged() of the FrameWatcher, and frameExtents() has it.
+// Returns whether the manager lists the request among the hints it supports.
+bool askFrameExtents(QWidget* window);
+
 // Asks the window manager for the frame it will give a window that is not yet mapped and
 // waits up to timeoutMs for the answer; answers nothing at once from a manager that does not
 // list the request among the hints it supports (_NET_SUPPORTED).

@@ -125,3 +125,23 @@ outer_rect() {
 # Whether the window is mapped (not minimised, not hidden).
 is_viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 is_gone() { ! "$XWIN" wait "$1" 0 >/dev/null 2>&1; }
+
+focus() {
+  local id
+  id=$(window_id "$1") || fail "no window \"$1\" to focus"
+  timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  wait_until 3000 has_focus "$id"
+}
+has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
+# Opens a main-menu entry by its keys, e.g. menu_keys alt+s b: the entry's key goes to the
+# drop-down once it shows.
+menu_keys() {
+  focus "$MAIN_TITLE"
+  "$XWIN" nopopup "$program_pid" 3000 || fail "a menu of the program stayed open"
+  xdotool key "$1"
+  "$XWIN" popup "$program_pid" 5000 || fail "$1 opened no menu"
+  xdotool key "$2"
+}
+
+has_frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q =; }
