@@ -200,6 +200,11 @@ void Form::setVisible(bool visible)
     // Shown again after the program hid it: where it was, whatever the manager did with it meanwhile
     // (mutter, metacity and marco give a withdrawn window its frame's corner as its own).
     const std::optional<QPoint> kept = visible && !isVisible() ? keptClientPos_ : std::nullopt;
+    // Hidden by the program (closed, or taken away with the minimised main window, maybe minimised by
+    // the manager along with it first): where it stands, read before it is unmapped, as a manager
+    // gives a withdrawn window a place of its own at once.
+    if (!visible && isVisible() && wm::onX11())
+        if (const auto device = wm::clientGeometry(this)) keptClientPos_ = exactClientPos_.value_or(device->topLeft());
     if (kept) {
         const QPointF logical = place::fromDevice(*kept, monitor());
         setGeometry(QRect(QPoint(qRound(logical.x()), qRound(logical.y())), size()));
@@ -218,10 +223,6 @@ void Form::setVisible(bool visible)
 
 void Form::hideEvent(QHideEvent* event)
 {
-    // Hidden by the program (closed, or taken away with a minimised main window), not minimised by the
-    // manager: remember where it stood.
-    if (!event->spontaneous() && !isMinimized() && wm::onX11())
-        if (const auto device = wm::clientGeometry(this)) keptClientPos_ = exactClientPos_.value_or(device->topLeft());
     keepingPlace_ = QDeadlineTimer();
     QMainWindow::hideEvent(event);
 }
@@ -253,6 +254,12 @@ void Form::bringBack()
     show();
     raise();
     activateWindow();
+}
+
+void Form::setDialogType()
+{
+    winId(); // the type is written on the native window, before it is first mapped
+    wm::preferWindowType(this, "_NET_WM_WINDOW_TYPE_DIALOG");
 }
 
 void Form::setStayOnTop(bool on) { setWindowFlag(Qt::WindowStaysOnTopHint, on); }

@@ -46,6 +46,14 @@ on_monitor() {
   ((x >= $2 && y >= $3 && x + w <= $2 + $4 && y + h <= $3 + $5))
 }
 
+# Whether a window's client area lies wholly on a monitor (x y w h): a maximised frame may hang over
+# the edge (icewm's borders).
+on_monitor_client() {
+  local x y w h
+  read -r x y w h <<<"$(client_rect "$1")"
+  ((x >= $2 && y >= $3 && x + w <= $2 + $4 && y + h <= $3 + $5))
+}
+
 # The main window maximised on the other monitor: restored, moved there, maximised again.
 move_main_to() {
   local mx=$1 my=$2
@@ -108,13 +116,19 @@ case_first_windows() {
   restart_program ""
   local title id
   for id in "$main_id" "$help_id" "$cards_id"; do
-    on_monitor "$id" "${RIGHT[@]}" || fail "window $(xprop -id "$id" WM_NAME) is at $(outer_rect "$id"), not on the primary monitor RIGHT"
+    on_monitor_client "$id" "${RIGHT[@]}" || fail "window $(xprop -id "$id" WM_NAME) is at $(outer_rect "$id"), not on the primary monitor RIGHT"
   done
   centred "$help_id" "$HELP_TITLE"
   menu_keys alt+h t
   id=$(window_id "$TECH_TITLE") || fail "the Help menu did not open \"$TECH_TITLE\""
   wait_until 3000 has_frame_extents "$id"
   centred "$id" "$TECH_TITLE"
+  # Dialogs of the main window say so first, so that a tiling manager (i3) floats them instead of
+  # tiling them beside the main window.
+  for id in "$help_id" "$cards_id" "$id"; do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG' \
+      || fail "$(xprop -id "$id" WM_NAME) is not first of all a dialog: $(xprop -id "$id" _NET_WM_WINDOW_TYPE)"
+  done
   popups_by_rule "${RIGHT[@]}" 1
 }
 

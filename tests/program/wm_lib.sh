@@ -80,7 +80,7 @@ wm_running() {
 }
 
 # Starts a window manager on the current display: openbox, xfwm4 (Xfce) or mutter (GNOME's, in
-# X11 mode). xfwm4 reads its settings through xfconf on a session bus, and mutter wants one too:
+# X11 mode), or for runs by hand metacity, marco, icewm, fluxbox, kwin_x11 or i3. xfwm4 reads its settings through xfconf on a session bus, and mutter wants one too:
 # each gets a bus of its own, which ends with it.
 start_wm() {
   local log="${TMPDIR:-/tmp}/$1.log"
@@ -88,6 +88,15 @@ start_wm() {
     openbox) openbox --sm-disable >"$log" 2>&1 & ;;
     xfwm4) dbus-run-session -- xfwm4 --sm-client-disable --compositor=off >"$log" 2>&1 & ;;
     mutter) dbus-run-session -- mutter --x11 --sm-disable >"$log" 2>&1 & ;;
+    # Managers for runs by hand (the tests use the three above).
+    metacity | marco) dbus-run-session -- "$1" --sm-disable >"$log" 2>&1 & ;;
+    icewm) icewm >"$log" 2>&1 & ;;
+    fluxbox) fluxbox >"$log" 2>&1 & ;;
+    kwin_x11) dbus-run-session -- kwin_x11 >"$log" 2>&1 & ;;
+    i3)
+      printf 'font pango:monospace 8\n' >"${TMPDIR:-/tmp}/i3.config"
+      i3 -c "${TMPDIR:-/tmp}/i3.config" >"$log" 2>&1 &
+      ;;
     *) fail "no window manager \"$1\"" ;;
   esac
   desktop_pids+=($!)
