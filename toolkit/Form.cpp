@@ -10,6 +10,7 @@
 #include <QHideEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 #include <cmath>
 
@@ -22,8 +23,36 @@ constexpr int kKeepPlaceMs = 1000;
 constexpr int kCentringMs = 1000;
 } // namespace
 
+namespace {
+// When a screen shrinks, goes or changes its free area, every window the program has open is kept
+// whole on the screens there are: the manager moves the main window, mutter the others too, but
+// openbox and xfwm4 leave them where they were, cut off or out of reach.
+void keepFormsOnScreens()
+{
+    const auto fitAll = [] {
+        // After Qt has taken in the whole change (a screen removed moves its windows to another).
+        QTimer::singleShot(0, qApp, [] {
+            if (Application* app = Application::instance())
+                for (Form* form : app->forms()) form->keepWholeOnScreen();
+        });
+    };
+    const auto watch = [fitAll](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, qApp, fitAll);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, qApp, fitAll);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [watch, fitAll](QScreen* screen) {
+        watch(screen);
+        fitAll();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, qApp, fitAll);
+}
+} // namespace
+
 Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(new QWidget(this))
 {
+    static const bool watchingScreens = (keepFormsOnScreens(), true);
+    Q_UNUSED(watchingScreens);
     client_->setObjectName(QStringLiteral("client"));
     client_->setAutoFillBackground(true);
     setCentralWidget(client_);
@@ -36,6 +65,9 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
             if (window != this) return;
             if (!centring_.hasExpired()) centreOverMainForm();
             keepPlaceAfterShowing();
+            // A frame that came later (a manager started after the window was placed without one) is
+            // kept on the screen with the window: its caption bar above the screen is out of reach.
+            keepWholeOnScreen();
             emit frameChanged();
             emit outerGeometryChanged();
         });
@@ -376,6 +408,15 @@ place::Monitor Form::monitor() const { return monitorOf(screen()); }
 
 void Form::keepWholeOnScreen(std::optional<place::Monitor> onMonitor)
 {
+    // A maximised or minimised window is the manager's to place.
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) return;
+    if (!onMonitor) {
+        // The monitor that holds most of it now, or the nearest to it once its own has gone.
+        std::vector<place::Monitor> monitors;
+        for (const QScreen* each : QGuiApplication::screens()) monitors.push_back(monitorOf(each));
+        const int index = place::monitorOf(QRect(outerPos(), outerSize()), monitors);
+        if (index >= 0) onMonitor = monitors[size_t(index)];
+    }
     const place::Monitor where = onMonitor.value_or(monitor());
     if (where.available.isEmpty()) return;
     const QPoint pos = outerPos();

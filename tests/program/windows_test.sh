@@ -241,10 +241,34 @@ case_reopen() {
   echo "  $BUFFER_TITLE: $after after five reopenings"
 }
 
+# The screen shrinks from 1280x1024 to 800x600 under open windows: every one stays whole on it.
+case_shrink() {
+  xrandr --delmonitor LEFT >/dev/null 2>&1
+  xrandr --delmonitor RIGHT >/dev/null 2>&1
+  xrandr --setmonitor '*BIG' 1280/338x1024/270+0+0 screen >/dev/null || fail "xrandr could not make the 1280x1024 monitor"
+  restart_program ""
+  menu_keys alt+s r
+  window_id "Resistor pull Up/Down" >/dev/null || fail "no \"Resistor pull Up/Down\""
+  menu_keys alt+s i
+  window_id "Interrupt Enable" >/dev/null || fail "no \"Interrupt Enable\""
+  local windows=("$HELP_TITLE" "$CARDS_TITLE" "Resistor pull Up/Down" "Interrupt Enable") title
+  xrandr --delmonitor BIG >/dev/null
+  xrandr --setmonitor '*SMALL' 800/203x600/152+0+0 screen >/dev/null || fail "xrandr could not make the 800x600 monitor"
+  xrandr --fb 800x600 2>/dev/null
+  wait_until 5000 on_monitor_client "$main_id" 0 0 800 600 || fail "the main window did not follow the screen: $(client_rect "$main_id")"
+  for title in "${windows[@]}"; do
+    wait_until 3000 on_monitor "$("$XWIN" id "$title")" 0 0 800 600 \
+      || fail "\"$title\" is at $(outer_rect "$("$XWIN" id "$title")"), not whole on the 800x600 screen"
+  done
+  settled_places "${windows[@]}"
+  xrandr --delmonitor SMALL >/dev/null
+  xrandr --fb 3200x1080 2>/dev/null
+}
+
 start_x 3200x1080
 start_wm "$WM"
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(first_windows second_monitor minimise_restore reopen)
+[ ${#cases[@]} -gt 0 ] || cases=(first_windows second_monitor minimise_restore reopen shrink)
 for case in "${cases[@]}"; do
   echo "$case under $WM"
   "case_$case"
