@@ -2,6 +2,7 @@
 #include "SetupCtrls/PopupForm.h"
 
 #include "SetupCtrls/BoardHighlight.h"
+#include "toolkit/ManagerQuirks.h"
 #include "toolkit/WindowManager.h"
 
 #include <QApplication>
@@ -18,6 +19,9 @@ TPopupForm::TPopupForm(tk::Component* owner) : tk::Form(owner)
     // Should a window manager still minimise it, being transient for the main window, it comes back with it.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
+    // Where a manager ignores the hints: on top all the same, and never maximised.
+    tk::quirks::insistOnTop(this);
+    tk::quirks::refuseMaximise(this);
     leaveWatch_.setInterval(kLeaveWatchMs);
     connect(&leaveWatch_, &QTimer::timeout, this, &TPopupForm::watchPointer);
 }

@@ -8,6 +8,7 @@
 #include "toolkit/Anchors.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
+#include "toolkit/ManagerQuirks.h"
 #include "toolkit/Menu.h"
 #include "toolkit/MinimiseFollowers.h"
 #include "toolkit/RtfReader.h"
@@ -51,6 +52,7 @@ void keepWithMainWindow(tk::Form* form)
     if (tk::Form* main = mainForm()) form->setScreen(main->screen());
     tk::followWhenMinimised(form, mainForm());
     form->setDialogType();
+    tk::quirks::insistOnTop(form);
 }
 } // namespace
 

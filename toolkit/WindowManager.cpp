@@ -229,6 +229,32 @@ void moveClient(QWidget* window, QPoint devicePos)
     XFlush(dpy);
 }
 
+bool hasState(const QWidget* window, const char* state)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created)) return false;
+    const std::vector<Atom> states = atoms(dpy, window->internalWinId(), atom(dpy, "_NET_WM_STATE"));
+    return std::find(states.begin(), states.end(), atom(dpy, state)) != states.end();
+}
+
+void askState(QWidget* window, const char* state)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created)) return;
+    constexpr long kAdd = 1;
+    constexpr long kFromApplication = 1;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window->internalWinId();
+    request.xclient.message_type = atom(dpy, "_NET_WM_STATE");
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = kAdd;
+    request.xclient.data.l[1] = long(atom(dpy, state));
+    request.xclient.data.l[3] = kFromApplication;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    XFlush(dpy);
+}
+
 void setTransientFor(QWidget* window, QWidget* owner)
 {
     if (!window || !owner) return;

@@ -53,6 +53,12 @@ std::optional<QRect> clientGeometry(const QWidget* window);
 // own places (whole pixels of the program's) cannot always name.
 void moveClient(QWidget* window, QPoint devicePos);
 
+// Whether the manager lists `state` (a _NET_WM_STATE_... atom name) in the window's _NET_WM_STATE.
+bool hasState(const QWidget* window, const char* state);
+
+// Asks the manager to add `state` to a mapped window's _NET_WM_STATE, as a program does after mapping.
+void askState(QWidget* window, const char* state);
+
 // Makes `window` transient for `owner`: it stays above it and is minimised and restored with it.
 void setTransientFor(QWidget* window, QWidget* owner);
 

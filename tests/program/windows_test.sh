@@ -241,6 +241,39 @@ case_reopen() {
   echo "  $BUFFER_TITLE: $after after five reopenings"
 }
 
+# A popup stays above another program's active window, and a request to maximise it changes nothing.
+case_above() {
+  two_monitors LEFT
+  restart_program ""
+  close_windows "$HELP_TITLE" "$CARDS_TITLE"
+  menu_keys alt+s b
+  local id other before stacking
+  id=$(window_id "$BUFFER_TITLE") || fail "no \"$BUFFER_TITLE\""
+  wait_until 3000 has_frame_extents "$id"
+  before=$(settled_places "$BUFFER_TITLE")
+  xmessage -geometry 600x500+300+100 "another program" &
+  desktop_pids+=($!)
+  other=$(window_id xmessage) || fail "the other program's window did not show"
+  timeout 5 xdotool windowactivate --sync "$other" 2>/dev/null
+  wait_until 3000 has_focus "$other" || fail "the other program's window did not take the focus"
+  above() {
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+    local i=0 at_popup=-1 at_other=-1 w
+    for w in $stacking; do
+      (( w == id )) && at_popup=$i
+      (( w == other )) && at_other=$i
+      i=$((i + 1))
+    done
+    ((at_popup > at_other && at_other >= 0))
+  }
+  wait_until 2000 sh -c "xprop -id $id _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" \
+    || fail "$WM gave the popup no ABOVE state: $(xprop -id "$id" _NET_WM_STATE)"
+  wait_until 2000 above || fail "the active window of another program covers the popup: stacking $stacking"
+  "$XWIN" maximize "$BUFFER_TITLE" 1
+  "$XWIN" ping "$MAIN_TITLE" >/dev/null
+  [ "$(settled_places "$BUFFER_TITLE")" = "$before" ] || fail "asked to maximise, the popup went from $before to $(places "$BUFFER_TITLE")"
+}
+
 # The screen shrinks from 1280x1024 to 800x600 under open windows: every one stays whole on it.
 case_shrink() {
   xrandr --delmonitor LEFT >/dev/null 2>&1
@@ -268,7 +301,7 @@ case_shrink() {
 start_x 3200x1080
 start_wm "$WM"
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(first_windows second_monitor minimise_restore reopen shrink)
+[ ${#cases[@]} -gt 0 ] || cases=(first_windows second_monitor minimise_restore reopen above shrink)
 for case in "${cases[@]}"; do
   echo "$case under $WM"
   "case_$case"
