@@ -43,15 +43,13 @@ constexpr double kHelpDesignScreenHeight = 450.0;
 
 // Kept on top of every program, the window would float over the others while the main window is
 // minimised; no window manager takes it away, as it is not transient for the main window (openbox
-// would minimise the main window with it when the user minimises it alone). It says it is a dialog,
-// so that a tiling manager (i3) floats it instead of tiling it beside the main window and cutting the
-// board off. Called before any change of the window's flags, which would let Qt write its own type.
+// would minimise the main window with it when the user minimises it alone).
 void keepWithMainWindow(tk::Form* form)
 {
     // On the main window's monitor, with its scale, from the start.
     if (tk::Form* main = mainForm()) form->setScreen(main->screen());
     tk::followWhenMinimised(form, mainForm());
-    form->setDialogType();
+    tk::quirks::floatUnderTilingManager(form);
     tk::quirks::insistOnTop(form);
 }
 } // namespace

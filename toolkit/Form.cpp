@@ -288,12 +288,6 @@ void Form::bringBack()
     activateWindow();
 }
 
-void Form::setDialogType()
-{
-    winId(); // the type is written on the native window, before it is first mapped
-    wm::preferWindowType(this, "_NET_WM_WINDOW_TYPE_DIALOG");
-}
-
 void Form::setStayOnTop(bool on) { setWindowFlag(Qt::WindowStaysOnTopHint, on); }
 
 void Form::setToolWindow(bool on) { setWindowFlag(Qt::Tool, on); }

@@ -70,10 +70,6 @@ public:
     void setStayOnTop(bool on);
     void setToolWindow(bool on);
     void setPosition(Position position) { position_ = position; }
-    // Says the window is a dialog, so that a tiling manager floats it. Without the transient hint:
-    // openbox minimises the owner along with a transient window the user minimises alone. Call before
-    // any change of the window's flags, which lets Qt write its own type again.
-    void setDialogType();
 
     // Sizes the client area to the extent of its controls, as switching auto-size on and off does.
     void fitToControls();

@@ -44,4 +44,11 @@ private:
 
 void refuseMaximise(Form* window) { new MaximiseRefuser(window); }
 
+void floatUnderTilingManager(Form* window)
+{
+    if (!wm::onX11() || wm::windowManagerName() != QLatin1String("i3")) return;
+    window->winId(); // the type is written on the native window, before it is first mapped
+    wm::preferWindowType(window, "_NET_WM_WINDOW_TYPE_DIALOG");
+}
+
 } // namespace tk::quirks

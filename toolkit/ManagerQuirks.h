@@ -18,4 +18,11 @@ void insistOnTop(Form* window);
 // full-screen state the manager gives it is taken back at once.
 void refuseMaximise(Form* window);
 
+// A window that belongs beside the main window, not in a tile of its own: i3 tiles every normal
+// window, and the main window was left a third of the screen wide with the board cut off. Under i3
+// the window names the dialog type first, which i3 floats. Only there: mutter takes the minimise and
+// maximise buttons off a dialog, and a transient hint would make openbox minimise the main window
+// along with it. Call before any change of the window's flags, which lets Qt write its own type again.
+void floatUnderTilingManager(Form* window);
+
 } // namespace tk::quirks

@@ -123,12 +123,6 @@ case_first_windows() {
   id=$(window_id "$TECH_TITLE") || fail "the Help menu did not open \"$TECH_TITLE\""
   wait_until 3000 has_frame_extents "$id"
   centred "$id" "$TECH_TITLE"
-  # Dialogs of the main window say so first, so that a tiling manager (i3) floats them instead of
-  # tiling them beside the main window.
-  for id in "$help_id" "$cards_id" "$id"; do
-    xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG' \
-      || fail "$(xprop -id "$id" WM_NAME) is not first of all a dialog: $(xprop -id "$id" _NET_WM_WINDOW_TYPE)"
-  done
   popups_by_rule "${RIGHT[@]}" 1
 }
 
