@@ -21,9 +21,7 @@ namespace {
 constexpr int kKeepPlaceMs = 1000;
 // How long a window centred over the main window is centred again as its frame arrives.
 constexpr int kCentringMs = 1000;
-} // namespace
 
-namespace {
 // When a screen shrinks, goes or changes its free area, every window the program has open is kept
 // whole on the screens there are: the manager moves the main window, mutter the others too, but
 // openbox and xfwm4 leave them where they were, cut off or out of reach.
@@ -220,7 +218,8 @@ void Form::setOuterPos(int left, int top)
     keptClientPos_.reset();
     // Qt places a window by whole pixels of ours, a frame is whole device pixels: on a scaled
     // screen the two meet only on the device's grid, so the window goes exactly there.
-    const place::Monitor target = monitorOf(QGuiApplication::screenAt(client.center()) ?: screen());
+    const QScreen* at = QGuiApplication::screenAt(client.center());
+    const place::Monitor target = monitorOf(at ? at : screen());
     exactClientPos_.reset();
     if (target.scale == 1.0 || !wm::onX11()) return;
     exactClientPos_ = place::toDevice(QPointF(left + frame.left(), top + frame.top()), target);
