@@ -401,8 +401,10 @@ place::Monitor Form::monitor() const { return monitorOf(screen()); }
 
 void Form::keepWholeOnScreen(std::optional<place::Monitor> onMonitor)
 {
-    // A maximised or minimised window is the manager's to place.
+    // A maximised or minimised window is the manager's to place, and so is the main window, which it
+    // maximises and restores: moved while the manager restores it, it kept its maximised size.
     if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) return;
+    if (Application* app = Application::instance(); app && app->mainForm() == this) return;
     if (!onMonitor) {
         // The monitor that holds most of it now, or the nearest to it once its own has gone.
         std::vector<place::Monitor> monitors;

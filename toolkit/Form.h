@@ -79,7 +79,8 @@ public:
     place::Monitor monitor() const;
 
     // Moves the window whole onto its monitor's free area, if it is not already, keeping its
-    // caption on it first; with `onMonitor` given, onto that monitor's.
+    // caption on it first; with `onMonitor` given, onto that monitor's. Not the main window, nor a
+    // maximised or minimised one: those are the window manager's to place.
     void keepWholeOnScreen(std::optional<place::Monitor> onMonitor = std::nullopt);
 
 signals:

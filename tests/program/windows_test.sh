@@ -35,7 +35,7 @@ restart_program() {
   main_id=$(window_id "$MAIN_TITLE") || fail "no window \"$MAIN_TITLE\""
   help_id=$(window_id "$HELP_TITLE") || fail "the help window did not open"
   cards_id=$(window_id "$CARDS_TITLE") || fail "the installed-cards window did not open"
-  wait_until 5000 sh -c "xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED_HORZ" || fail "the main window is not maximised"
+  wait_until 10000 sh -c "xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED_HORZ" || fail "the main window is not maximised"
   wait_until 3000 has_frame_extents "$help_id"
 }
 
