@@ -268,6 +268,35 @@ case_above() {
   [ "$(settled_places "$BUFFER_TITLE")" = "$before" ] || fail "asked to maximise, the popup went from $before to $(places "$BUFFER_TITLE")"
 }
 
+# The manager exits and another starts: it frames the open popups, placed meanwhile without frames,
+# and their whole frames stay on the screen (captions were 20 px above it under openbox).
+case_manager_returns() {
+  two_monitors LEFT
+  restart_program ""
+  close_windows "$HELP_TITLE" "$CARDS_TITLE"
+  menu_keys alt+s b
+  window_id "$BUFFER_TITLE" >/dev/null || fail "no \"$BUFFER_TITLE\""
+  menu_keys alt+s i
+  window_id "Interrupt Enable" >/dev/null || fail "no \"Interrupt Enable\""
+  local last=$((${#desktop_pids[@]} - 1)) title id
+  pkill -P "${desktop_pids[$last]}" 2>/dev/null
+  kill "${desktop_pids[$last]}" 2>/dev/null
+  wait "${desktop_pids[$last]}" 2>/dev/null
+  unset "desktop_pids[$last]"
+  # Without a manager the popups lose their frames: the server gives them back to the root window.
+  id=$("$XWIN" id "$BUFFER_TITLE")
+  wait_until 5000 sh -c "xwininfo -children -id $id | grep -q 'Parent window id: .*(the root window)'" \
+    || fail "the manager's frame stayed around the popup"
+  "$XWIN" ping "$MAIN_TITLE" >/dev/null || fail "the program did not answer without a manager"
+  start_wm "$WM"
+  for title in "$BUFFER_TITLE" "Interrupt Enable"; do
+    id=$("$XWIN" id "$title") || fail "\"$title\" is gone"
+    wait_until 3000 has_frame_extents "$id" || fail "$WM did not frame \"$title\" again"
+    wait_until 3000 on_monitor "$id" "${LEFT[@]}" || fail "\"$title\"'s frame is at $(outer_rect "$id"), not whole on the screen"
+  done
+  settled_places "$BUFFER_TITLE" "Interrupt Enable"
+}
+
 # The screen shrinks from 1280x1024 to 800x600 under open windows: every one stays whole on it.
 case_shrink() {
   xrandr --delmonitor LEFT >/dev/null 2>&1
@@ -295,7 +324,7 @@ case_shrink() {
 start_x 3200x1080
 start_wm "$WM"
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(first_windows second_monitor minimise_restore reopen above shrink)
+[ ${#cases[@]} -gt 0 ] || cases=(first_windows second_monitor minimise_restore reopen above manager_returns shrink)
 for case in "${cases[@]}"; do
   echo "$case under $WM"
   "case_$case"
