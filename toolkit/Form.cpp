@@ -18,7 +18,7 @@ namespace tk {
 
 namespace {
 // How long a window shown again is kept at its place while the window manager frames it.
-constexpr int kKeepPlaceMs = 1000;
+constexpr int kKeepPlaceMs = 3000;
 // How long a window centred over the main window is centred again as its frame arrives.
 constexpr int kCentringMs = 1000;
 

@@ -266,6 +266,10 @@ case_above() {
   "$XWIN" maximize "$BUFFER_TITLE" 1
   "$XWIN" ping "$MAIN_TITLE" >/dev/null
   [ "$(settled_places "$BUFFER_TITLE")" = "$before" ] || fail "asked to maximise, the popup went from $before to $(places "$BUFFER_TITLE")"
+  # The other program goes, so that the manager is the last of the desktop again.
+  kill "${desktop_pids[-1]}" 2>/dev/null
+  wait "${desktop_pids[-1]}" 2>/dev/null
+  unset "desktop_pids[-1]"
 }
 
 # The manager exits and another starts: it frames the open popups, placed meanwhile without frames,
