@@ -218,8 +218,9 @@ void TSetupSupporter::placeBelowHeader(tk::Form* form)
     };
     place();
     // Its own frame may come after it is shown, and the place is that of the frame.
-    const auto follow = [place, settling = QDeadlineTimer(kSettleMs)] {
-        if (!settling.hasExpired()) place();
+    // Only while it is shown: hidden with the minimised main window, it comes back where it was.
+    const auto follow = [place, form = QPointer<tk::Form>(form), settling = QDeadlineTimer(kSettleMs)] {
+        if (!settling.hasExpired() && form && form->isVisible()) place();
     };
     QObject::connect(main, &tk::Form::outerGeometryChanged, form, follow);
     QObject::connect(form, &tk::Form::frameChanged, form, follow);
