@@ -7,6 +7,7 @@
 #include "toolkit/Color.h"
 #include "toolkit/Component.h"
 #include "toolkit/Events.h"
+#include "toolkit/ScreenPlace.h"
 
 #include <QImage>
 #include <QPointer>
@@ -145,6 +146,8 @@ private:
     void enterCircleUnderPointer();
     void fillPopup(int memoHeight);
     void fitPopupOnScreen(QSize outer);
+    // The monitor of the main window, where the board is and the popups go.
+    tk::place::Monitor mainMonitor() const;
     QString kindCaption() const;
     std::vector<tk::MenuItem*> kindMenus() const;
     tk::MenuItem* findEntry(int* index = nullptr, tk::MenuItem** menu = nullptr) const;

@@ -194,6 +194,8 @@ void TBoardHighlight::buildPopup()
     popup->setToolWindow(true);
     popup->setStayOnTop(true);
     pinned_ = false;
+    // On the main window's monitor from the start, with that monitor's scale.
+    popup->setScreen(window()->screen());
     // It goes and comes back with the main window and stays above it, not above every program.
     tk::wm::setTransientFor(popup, window());
     tk::followWhenMinimised(popup, window());
@@ -285,8 +287,16 @@ void TBoardHighlight::placePopup(int rememberedLeft, int rememberedTop)
     } else {
         top = boardTop + parent->height() + kGapBelowBoard;
     }
-    // Client coordinates of the main window, taken as screen coordinates as they are.
-    popup_->setOuterPos(left, top);
+    // Client coordinates of the main window, taken as coordinates on its monitor: on a single
+    // monitor, screen coordinates as they are.
+    const QPoint place = tk::place::onMonitor({left, top}, mainMonitor());
+    popup_->setOuterPos(place.x(), place.y());
+}
+
+tk::place::Monitor TBoardHighlight::mainMonitor() const
+{
+    const QWidget* main = window();
+    return tk::Form::monitorOf(main ? main->screen() : QGuiApplication::primaryScreen());
 }
 
 void TBoardHighlight::fillPopup(int memoHeight)
@@ -331,17 +341,9 @@ void TBoardHighlight::fillPopup(int memoHeight)
 
 void TBoardHighlight::fitPopupOnScreen(QSize outer)
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QSize area = screen->geometry().size();
-    QPoint pos = popup_->outerPos();
-    if (pos.x() < 0)
-        pos.setX(0);
-    else if (pos.x() + outer.width() > area.width())
-        pos.setX(area.width() - outer.width());
-    if (pos.y() < 0)
-        pos.setY(0);
-    else if (pos.y() + outer.height() > area.height())
-        pos.setY(area.height() - outer.height());
+    // The main window's monitor, where the board is: the part of it that windows may use.
+    const tk::place::Monitor monitor = mainMonitor();
+    if (monitor.available.isEmpty()) return;
+    const QPoint pos = tk::place::fitInto(popup_->outerPos(), outer, monitor.available);
     popup_->setOuterPos(pos.x(), pos.y());
 }

@@ -1,6 +1,7 @@
 // Activation and mouse-leave handling of the popup window.
 #include "SetupCtrls/PopupForm.h"
 
+#include "toolkit/ManagerQuirks.h"
 #include "toolkit/WindowManager.h"
 
 #include <QApplication>
@@ -17,6 +18,9 @@ TPopupForm::TPopupForm(tk::Component* owner) : tk::Form(owner)
     // Should a window manager still minimise it, being transient for the main window, it comes back with it.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
+    // Where a manager ignores the hints: on top all the same, and never maximised.
+    tk::quirks::insistOnTop(this);
+    tk::quirks::refuseMaximise(this);
     leaveWatch_.setInterval(kLeaveWatchMs);
     connect(&leaveWatch_, &QTimer::timeout, this, &TPopupForm::watchPointer);
 }

@@ -8,6 +8,7 @@
 #include "toolkit/Anchors.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
+#include "toolkit/ManagerQuirks.h"
 #include "toolkit/Menu.h"
 #include "toolkit/MinimiseFollowers.h"
 #include "toolkit/RtfReader.h"
@@ -40,8 +41,16 @@ constexpr double kHelpDesignScreenWidth = 800.0;
 constexpr double kHelpDesignScreenHeight = 450.0;
 
 // Kept on top of every program, the window would float over the others while the main window is
-// minimised; no window manager takes it away, as it is not transient for the main window.
-void keepWithMainWindow(tk::Form* form) { tk::followWhenMinimised(form, mainForm()); }
+// minimised; no window manager takes it away, as it is not transient for the main window (openbox
+// would minimise the main window with it when the user minimises it alone).
+void keepWithMainWindow(tk::Form* form)
+{
+    // On the main window's monitor, with its scale, from the start.
+    if (tk::Form* main = mainForm()) form->setScreen(main->screen());
+    tk::followWhenMinimised(form, mainForm());
+    tk::quirks::floatUnderTilingManager(form);
+    tk::quirks::insistOnTop(form);
+}
 
 // These windows open with the focus on a button that Enter or Esc presses: a keyboard user sees
 // where the focus is from the start.
@@ -111,12 +120,15 @@ void TSetupSupporter::buildHelpForm()
     form->StartButton->move((form->clientWidth() - form->StartButton->width()) / 2, form->StartButton->y());
     tk::setAnchors(form->StartButton, tk::Anchor::Bottom);
 
-    QScreen* screen = QGuiApplication::primaryScreen();
+    // Grown for the monitor it opens on, the main window's.
+    QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QSize scaled =
             scaledHelpClientSize({form->clientWidth(), form->clientHeight()}, screen->geometry().size());
         form->setClientSize(scaled.width(), scaled.height());
     }
+    // Centred by its outer frame, which the manager tells before it is shown.
+    form->askFrame();
 }
 
 QString TSetupSupporter::techText() const
@@ -169,12 +181,16 @@ void TSetupSupporter::buildTechForm()
     form->setStayOnTop(true);
     keepWithMainWindow(form);
     showFocusFromTheStart(form);
-    form->setPosition(tk::Form::Position::Default);
+    // Centred over the main window as the help is: a window the manager places itself is put at
+    // the screen's corner, over the main window's caption and menus, by some (mutter, metacity),
+    // and by others when it comes back.
+    form->setPosition(tk::Form::Position::MainFormCenter);
     form->TechMemo = buildMemoWindow(form, "TechMemo", 165);
     form->TechMemo->setAccessibleName("How to get technical support");
     form->TechMemo->setPlainText(QString(techText()).replace(kCrLf, "\n"));
     form->CloseButton->move((form->clientWidth() - kCloseWidth) / 2, kCloseTop);
     tk::setAnchors(form->CloseButton, tk::Anchor::Bottom);
+    form->askFrame();
 }
 
 void TSetupSupporter::insertDisplayPciEntry()
@@ -207,8 +223,9 @@ void TSetupSupporter::placeBelowHeader(tk::Form* form)
     };
     place();
     // Its own frame may come after it is shown, and the place is that of the frame.
-    const auto follow = [place, settling = QDeadlineTimer(kSettleMs)] {
-        if (!settling.hasExpired()) place();
+    // Only while it is shown: hidden with the minimised main window, it comes back where it was.
+    const auto follow = [place, form = QPointer<tk::Form>(form), settling = QDeadlineTimer(kSettleMs)] {
+        if (!settling.hasExpired() && form && form->isVisible()) place();
     };
     QObject::connect(main, &tk::Form::outerGeometryChanged, form, follow);
     QObject::connect(form, &tk::Form::frameChanged, form, follow);

@@ -11,7 +11,10 @@
 #include "SetupCtrls/ThreeJumper.h"
 #include "template/BoardPhoto.h"
 #include "toolkit/Menu.h"
+#include "toolkit/ScreenPlace.h"
 #include "toolkit/StdCtrls.h"
+
+#include <QGuiApplication>
 
 namespace {
 
@@ -127,7 +130,8 @@ tk::MenuItem* menuItem(tk::Component* owner, const char* name, const char* capti
 void TMainForm::loadLayout()
 {
     setCaption("Setup");
-    setGeometry(177, 89, 812, 612);
+    // On the primary monitor, where a desktop opens a program's first window.
+    setGeometry(tk::place::onPrimary({177, 89, 812, 612}, monitorOf(QGuiApplication::primaryScreen())));
     setColor(tk::clWhite);
     setFont(layoutFont()); // every control of the layout inherits it
     QWidget* area = client();

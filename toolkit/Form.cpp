@@ -6,15 +6,51 @@
 #include "toolkit/WindowManager.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 #include <cmath>
 
 namespace tk {
 
+namespace {
+// How long a window shown again is kept at its place while the window manager frames it.
+constexpr int kKeepPlaceMs = 3000;
+// How long a window centred over the main window is centred again as its frame arrives.
+constexpr int kCentringMs = 1000;
+
+// When a screen shrinks, goes or changes its free area, every window the program has open is kept
+// whole on the screens there are: the manager moves the main window, mutter the others too, but
+// openbox and xfwm4 leave them where they were, cut off or out of reach.
+void keepFormsOnScreens()
+{
+    const auto fitAll = [] {
+        // After Qt has taken in the whole change (a screen removed moves its windows to another).
+        QTimer::singleShot(0, qApp, [] {
+            if (Application* app = Application::instance())
+                for (Form* form : app->forms()) form->keepWholeOnScreen();
+        });
+    };
+    const auto watch = [fitAll](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, qApp, fitAll);
+        QObject::connect(screen, &QScreen::availableGeometryChanged, qApp, fitAll);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [watch, fitAll](QScreen* screen) {
+        watch(screen);
+        fitAll();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, qApp, fitAll);
+}
+} // namespace
+
 Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(new QWidget(this))
 {
+    static const bool watchingScreens = (keepFormsOnScreens(), true);
+    Q_UNUSED(watchingScreens);
     client_->setObjectName(QStringLiteral("client"));
     client_->setAutoFillBackground(true);
     setCentralWidget(client_);
@@ -26,6 +62,11 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
     if (auto* watcher = wm::FrameWatcher::instance())
         connect(watcher, &wm::FrameWatcher::frameChanged, this, [this](QWidget* window) {
             if (window != this) return;
+            if (!centring_.hasExpired()) centreOverMainForm();
+            keepPlaceAfterShowing();
+            // A frame that came later (a manager started after the window was placed without one) is
+            // kept on the screen with the window: its caption bar above the screen is out of reach.
+            keepWholeOnScreen();
             emit frameChanged();
             emit outerGeometryChanged();
         });
@@ -85,9 +126,10 @@ void Form::moveEvent(QMoveEvent* event)
     QMainWindow::moveEvent(event);
     // Moved elsewhere than asked (by the user or the window manager): its place is the server's again.
     if (exactClientPos_) {
-        const QPointF asked = QPointF(*exactClientPos_) / devicePixelRatioF();
+        const QPointF asked = place::fromDevice(*exactClientPos_, monitor());
         if ((QPointF(pos()) - asked).manhattanLength() > 1.5) exactClientPos_.reset();
     }
+    keepPlaceAfterShowing();
     emit outerGeometryChanged();
 }
 
@@ -113,6 +155,11 @@ void Form::awaitFrame(int timeoutMs)
     if (wm::onX11() && wm::windowManagerRunning()) wm::requestFrameExtents(this, timeoutMs);
 }
 
+void Form::askFrame()
+{
+    if (wm::onX11() && wm::windowManagerRunning()) wm::askFrameExtents(this);
+}
+
 QSizeF Form::frameExtra() const
 {
     const QMarginsF frame = frameMargins();
@@ -136,7 +183,7 @@ QRectF Form::exactGeometry() const
             // A move asked of the window manager takes effect later: until it has, the window is
             // where it was asked to go.
             const QPoint place = exactClientPos_.value_or(device->topLeft());
-            return {QPointF(place) / scale, QSizeF(device->size()) / scale};
+            return {place::fromDevice(place, monitor()), QSizeF(device->size()) / scale};
         }
     return QRectF(geometry());
 }
@@ -168,25 +215,75 @@ void Form::setOuterPos(int left, int top)
     // Placed by its client area: where a window manager puts a frame for a frame-inclusive
     // move differs between managers, and the frame is known here.
     const QMarginsF frame = frameMargins();
-    setGeometry(QRect(QPoint(roundDown(left + frame.left()), roundDown(top + frame.top())), size()));
+    const QRect client(QPoint(roundDown(left + frame.left()), roundDown(top + frame.top())), size());
+    setGeometry(client);
     wm::keepResizeStepAtOnePixel(this);
+    // A place the program chose: a window shown again goes where it is put now.
+    keptClientPos_.reset();
     // Qt places a window by whole pixels of ours, a frame is whole device pixels: on a scaled
     // screen the two meet only on the device's grid, so the window goes exactly there.
-    const qreal scale = devicePixelRatioF();
+    const QScreen* at = QGuiApplication::screenAt(client.center());
+    const place::Monitor target = monitorOf(at ? at : screen());
     exactClientPos_.reset();
-    if (scale == 1.0 || !wm::onX11()) return;
-    exactClientPos_ = QPoint(qRound((left + frame.left()) * scale), qRound((top + frame.top()) * scale));
+    if (target.scale == 1.0 || !wm::onX11()) return;
+    exactClientPos_ = place::toDevice(QPointF(left + frame.left(), top + frame.top()), target);
     wm::moveClient(this, *exactClientPos_);
 }
 
 void Form::setVisible(bool visible)
 {
+    // Shown again after the program hid it: where it was, whatever the manager did with it meanwhile
+    // (mutter, metacity and marco give a withdrawn window its frame's corner as its own).
+    const std::optional<QPoint> kept = visible && !isVisible() ? keptClientPos_ : std::nullopt;
+    // Hidden by the program (closed, or taken away with the minimised main window, maybe minimised by
+    // the manager along with it first): where it stands, read before it is unmapped, as a manager
+    // gives a withdrawn window a place of its own at once.
+    if (!visible && isVisible() && wm::onX11())
+        if (const auto device = wm::clientGeometry(this)) keptClientPos_ = exactClientPos_.value_or(device->topLeft());
+    if (kept) {
+        const QPointF logical = place::fromDevice(*kept, monitor());
+        setGeometry(QRect(QPoint(qRound(logical.x()), qRound(logical.y())), size()));
+        exactClientPos_ = *kept;
+    }
     QMainWindow::setVisible(visible);
     // Mapped with the hints Qt wrote just before: the step goes back to one pixel in the same
     // stream of requests, before the manager reads it.
     if (visible) wm::keepResizeStepAtOnePixel(this, true);
     // Mapping a window places it where Qt keeps it, by whole pixels of ours.
     if (visible && exactClientPos_) wm::moveClient(this, *exactClientPos_);
+    if (kept) {
+        keptClientPos_ = kept;
+        placeCorrections_ = 0;
+        lastLanding_ = *kept;
+        keepingPlace_.setRemainingTime(kKeepPlaceMs);
+    }
+}
+
+void Form::hideEvent(QHideEvent* event)
+{
+    keepingPlace_ = QDeadlineTimer();
+    QMainWindow::hideEvent(event);
+}
+
+void Form::keepPlaceAfterShowing()
+{
+    // The manager answers a window mapped again by framing it: where it lands tells whether it kept
+    // the place asked. One that lands elsewhere is asked again; one that lands off by the same
+    // amount twice (i3 adds its border and caption) is asked that much the other way.
+    constexpr int kMostCorrections = 3;
+    if (keepingPlace_.hasExpired() || !keptClientPos_ || !isVisible()) return;
+    const auto device = wm::clientGeometry(this);
+    if (!device || device->topLeft() == *keptClientPos_) return;
+    if (++placeCorrections_ > kMostCorrections) {
+        keepingPlace_ = QDeadlineTimer();
+        return;
+    }
+    const QPoint off = device->topLeft() - *keptClientPos_;
+    const QPoint ask =
+        placeCorrections_ > 1 && device->topLeft() == lastLanding_ ? *keptClientPos_ - off : *keptClientPos_;
+    lastLanding_ = device->topLeft();
+    exactClientPos_ = *keptClientPos_;
+    wm::moveClient(this, ask);
 }
 
 void Form::bringBack()
@@ -279,13 +376,55 @@ void Form::showEvent(QShowEvent* event)
         Application* app = Application::instance();
         Form* main = app ? app->mainForm() : nullptr;
         if (position_ == Position::MainFormCenter && main && main != this) {
-            // move() places the frame's corner, so centre the frame, not the client.
-            const QRect over = main->frameGeometry();
-            const QSize outer = outerSize();
-            move(over.center() - QPoint(outer.width() / 2, outer.height() / 2));
+            centreOverMainForm();
+            // The frame a manager gives may differ from the one it told before (or it told none):
+            // the outer frame is centred again by the frame it has.
+            centring_.setRemainingTime(kCentringMs);
         }
     }
     QMainWindow::showEvent(event);
+}
+
+void Form::centreOverMainForm()
+{
+    Application* app = Application::instance();
+    Form* main = app ? app->mainForm() : nullptr;
+    if (!main || main == this) return;
+    // Frame over frame: the main window's outer rectangle and this window's, with the frames the
+    // manager gives (or told before mapping) counted in.
+    const QRect over(main->outerPos(), main->outerSize());
+    const QSize outer = outerSize();
+    const QPoint corner =
+        over.topLeft() + QPoint((over.width() - outer.width()) / 2, (over.height() - outer.height()) / 2);
+    if (outerPos() != corner || !isVisible()) setOuterPos(corner.x(), corner.y());
+}
+
+place::Monitor Form::monitorOf(const QScreen* screen)
+{
+    if (!screen) return {};
+    return {screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio()};
+}
+
+place::Monitor Form::monitor() const { return monitorOf(screen()); }
+
+void Form::keepWholeOnScreen(std::optional<place::Monitor> onMonitor)
+{
+    // A maximised or minimised window is the manager's to place, and so is the main window, which it
+    // maximises and restores: moved while the manager restores it, it kept its maximised size.
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) return;
+    if (Application* app = Application::instance(); app && app->mainForm() == this) return;
+    if (!onMonitor) {
+        // The monitor that holds most of it now, or the nearest to it once its own has gone.
+        std::vector<place::Monitor> monitors;
+        for (const QScreen* each : QGuiApplication::screens()) monitors.push_back(monitorOf(each));
+        const int index = place::monitorOf(QRect(outerPos(), outerSize()), monitors);
+        if (index >= 0) onMonitor = monitors[size_t(index)];
+    }
+    const place::Monitor where = onMonitor.value_or(monitor());
+    if (where.available.isEmpty()) return;
+    const QPoint pos = outerPos();
+    const QPoint whole = place::keepWhole(pos, outerSize(), where.available);
+    if (whole != pos) setOuterPos(whole.x(), whole.y());
 }
 
 } // namespace tk

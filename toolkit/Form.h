@@ -6,9 +6,13 @@
 #include "toolkit/Color.h"
 #include "toolkit/Component.h"
 #include "toolkit/Events.h"
+#include "toolkit/ScreenPlace.h"
 
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <optional>
+
+class QScreen;
 
 namespace tk {
 
@@ -56,6 +60,8 @@ public:
     // Asks the window manager for the frame it will give the window, before the window is first
     // shown, waiting up to timeoutMs for the answer; from then on frameMargins() knows it.
     void awaitFrame(int timeoutMs);
+    // The same without waiting: the answer comes as a frameChanged(), in time for a window shown later.
+    void askFrame();
 
     // Shows the window, restoring it first when the user has minimised it, and brings it to the front.
     void bringBack();
@@ -70,6 +76,15 @@ public:
 
     // Sizes the client area to the extent of its controls, as switching auto-size on and off does.
     void fitToControls();
+
+    // The monitor a screen stands for, and the one this window is on.
+    static place::Monitor monitorOf(const QScreen* screen);
+    place::Monitor monitor() const;
+
+    // Moves the window whole onto its monitor's free area, if it is not already, keeping its
+    // caption on it first; with `onMonitor` given, onto that monitor's. Not the main window, nor a
+    // maximised or minimised one: those are the window manager's to place.
+    void keepWholeOnScreen(std::optional<place::Monitor> onMonitor = std::nullopt);
 
 signals:
     // The window manager changed the frame around the window (it arrives after the window is mapped).
@@ -90,6 +105,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -99,6 +115,8 @@ private:
     void syncClient();
     QSizeF frameExtra() const;
     QRectF exactGeometry() const;
+    void centreOverMainForm();
+    void keepPlaceAfterShowing();
 
     QWidget* client_;
     MainMenu* menu_ = nullptr;
@@ -112,6 +130,15 @@ private:
     // The place and size the window had before it took the work area itself, with no window manager.
     std::optional<QRect> geometryBeforeFill_;
     int restoreRequests_ = 0;
+    // Where the client area stood, in device pixels, when the program last hid the window: shown
+    // again, it goes back there, whatever the window manager did with it meanwhile.
+    std::optional<QPoint> keptClientPos_;
+    // While a window shown again settles: the corrections made, and until when they are made.
+    int placeCorrections_ = 0;
+    QPoint lastLanding_;
+    QDeadlineTimer keepingPlace_;
+    // While a window centred over the main window first settles into its frame.
+    QDeadlineTimer centring_;
 };
 
 } // namespace tk

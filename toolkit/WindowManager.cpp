@@ -208,13 +208,7 @@ std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs)
         XSelectInput(watch, id, PropertyChangeMask);
         XSync(watch, False); // selected before the request goes out: the answer cannot come first
     }
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = id;
-    request.xclient.message_type = atom(dpy, "_NET_REQUEST_FRAME_EXTENTS");
-    request.xclient.format = 32;
-    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
-    XFlush(dpy);
+    askFrameExtents(window);
     const QDeadlineTimer deadline(timeoutMs);
     std::optional<QMargins> answer = frameExtents(window);
     // Woken by the manager's property change, not by a clock: the wait ends as the answer comes.
@@ -230,6 +224,21 @@ std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs)
         XFlush(watch);
     }
     return answer;
+}
+
+bool askFrameExtents(QWidget* window)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !supported(dpy, "_NET_REQUEST_FRAME_EXTENTS")) return false;
+    const Window id = window->winId();
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = id;
+    request.xclient.message_type = atom(dpy, "_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    XFlush(dpy);
+    return true;
 }
 
 std::optional<QRect> clientGeometry(const QWidget* window)
@@ -259,6 +268,32 @@ void moveClient(QWidget* window, QPoint devicePos)
     if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created)) return;
     // Qt asks for its window gravity to be static: the place is the client area's, as Qt's own moves.
     XMoveWindow(dpy, window->internalWinId(), devicePos.x(), devicePos.y());
+    XFlush(dpy);
+}
+
+bool hasState(const QWidget* window, const char* state)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created)) return false;
+    const std::vector<Atom> states = atoms(dpy, window->internalWinId(), atom(dpy, "_NET_WM_STATE"));
+    return std::find(states.begin(), states.end(), atom(dpy, state)) != states.end();
+}
+
+void askState(QWidget* window, const char* state)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created)) return;
+    constexpr long kAdd = 1;
+    constexpr long kFromApplication = 1;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window->internalWinId();
+    request.xclient.message_type = atom(dpy, "_NET_WM_STATE");
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = kAdd;
+    request.xclient.data.l[1] = long(atom(dpy, state));
+    request.xclient.data.l[3] = kFromApplication;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
     XFlush(dpy);
 }
 

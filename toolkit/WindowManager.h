@@ -36,6 +36,11 @@ void preferWindowType(QWidget* window, const char* type);
 // The frame extents the window manager announces for a top-level window, if it has.
 std::optional<QMargins> frameExtents(const QWidget* window);
 
+// Asks the window manager for the frame it will give a window that is not yet mapped, without
+// waiting: the answer comes as a frameChanged() of the FrameWatcher, and frameExtents() has it.
+// Returns whether the manager lists the request among the hints it supports.
+bool askFrameExtents(QWidget* window);
+
 // Asks the window manager for the frame it will give a window that is not yet mapped and
 // waits up to timeoutMs for the answer; answers nothing at once from a manager that does not
 // list the request among the hints it supports (_NET_SUPPORTED).
@@ -57,6 +62,12 @@ void moveClient(QWidget* window, QPoint devicePos);
 // shown the window, and for a while the size it has now is asked again should the manager give
 // another.
 void keepResizeStepAtOnePixel(QWidget* window = nullptr, bool sized = false);
+
+// Whether the manager lists `state` (a _NET_WM_STATE_... atom name) in the window's _NET_WM_STATE.
+bool hasState(const QWidget* window, const char* state);
+
+// Asks the manager to add `state` to a mapped window's _NET_WM_STATE, as a program does after mapping.
+void askState(QWidget* window, const char* state);
 
 // Makes `window` transient for `owner`: it stays above it and is minimised and restored with it.
 void setTransientFor(QWidget* window, QWidget* owner);

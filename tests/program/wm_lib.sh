@@ -80,7 +80,7 @@ wm_running() {
 }
 
 # Starts a window manager on the current display: openbox, xfwm4 (Xfce) or mutter (GNOME's, in
-# X11 mode). xfwm4 reads its settings through xfconf on a session bus, and mutter wants one too:
+# X11 mode), or for runs by hand metacity, marco, icewm, fluxbox, kwin_x11 or i3. xfwm4 reads its settings through xfconf on a session bus, and mutter wants one too:
 # each gets a bus of its own, which ends with it.
 start_wm() {
   local log="${TMPDIR:-/tmp}/$1.log"
@@ -88,6 +88,15 @@ start_wm() {
     openbox) openbox --sm-disable >"$log" 2>&1 & ;;
     xfwm4) dbus-run-session -- xfwm4 --sm-client-disable --compositor=off >"$log" 2>&1 & ;;
     mutter) dbus-run-session -- mutter --x11 --sm-disable >"$log" 2>&1 & ;;
+    # Managers for runs by hand (the tests use the three above).
+    metacity | marco) dbus-run-session -- "$1" --sm-disable >"$log" 2>&1 & ;;
+    icewm) icewm >"$log" 2>&1 & ;;
+    fluxbox) fluxbox >"$log" 2>&1 & ;;
+    kwin_x11) dbus-run-session -- kwin_x11 >"$log" 2>&1 & ;;
+    i3)
+      printf 'font pango:monospace 8\n' >"${TMPDIR:-/tmp}/i3.config"
+      i3 -c "${TMPDIR:-/tmp}/i3.config" >"$log" 2>&1 &
+      ;;
     *) fail "no window manager \"$1\"" ;;
   esac
   desktop_pids+=($!)
@@ -125,3 +134,23 @@ outer_rect() {
 # Whether the window is mapped (not minimised, not hidden).
 is_viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 is_gone() { ! "$XWIN" wait "$1" 0 >/dev/null 2>&1; }
+
+focus() {
+  local id
+  id=$(window_id "$1") || fail "no window \"$1\" to focus"
+  timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  wait_until 3000 has_focus "$id"
+}
+has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
+# Opens a main-menu entry by its keys, e.g. menu_keys alt+s b: the entry's key goes to the
+# drop-down once it shows.
+menu_keys() {
+  focus "$MAIN_TITLE"
+  "$XWIN" nopopup "$program_pid" 3000 || fail "a menu of the program stayed open"
+  xdotool key "$1"
+  "$XWIN" popup "$program_pid" 5000 || fail "$1 opened no menu"
+  xdotool key "$2"
+}
+
+has_frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q =; }

@@ -21,14 +21,6 @@ start_program() {
   window_id "$CARDS_TITLE" >/dev/null || fail "the installed-cards window did not open"
 }
 
-focus() {
-  local id
-  id=$(window_id "$1") || fail "no window \"$1\" to focus"
-  timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-  wait_until 3000 has_focus "$id"
-}
-has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
-
 # Presses the help window's Start: the Buffer popup opens, pinned.
 start_button() {
   focus "$HELP_TITLE"
@@ -41,18 +33,6 @@ close_start_windows() {
   "$XWIN" close "$CARDS_TITLE"
   "$XWIN" gone "$HELP_TITLE" 5000 && "$XWIN" gone "$CARDS_TITLE" 5000 || fail "the start windows did not close"
 }
-
-# Opens a main-menu entry by its keys, e.g. menu_keys alt+s b: the entry's key goes to the
-# drop-down once it shows.
-menu_keys() {
-  focus "$MAIN_TITLE"
-  "$XWIN" nopopup "$program_pid" 3000 || fail "a menu of the program stayed open"
-  xdotool key "$1"
-  "$XWIN" popup "$program_pid" 5000 || fail "$1 opened no menu"
-  xdotool key "$2"
-}
-
-has_frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q =; }
 
 # Sets corner to the top-left corner of the frame of the Buffer popup that Start opens.
 buffer_corner() {

@@ -1,0 +1,28 @@
+// Answers to window managers that do not do what a window asks of them. The whole list, with the
+// manager each answer is for and where the others live, is in docs/window-managers.md.
+#pragma once
+
+namespace tk {
+class Form;
+}
+
+namespace tk::quirks {
+
+// A window kept on top stays on top: fluxbox gives a tool window no ABOVE state when it is mapped,
+// and another program's active window then covers it; it does take the state when asked after
+// mapping. Asked again each time the manager frames the window and the state is missing.
+void insistOnTop(Form* window);
+
+// A window that must keep its size is never maximised: kwin maximises a popup on a double-click of
+// its caption, and kwin and fluxbox offer maximising, whatever its Motif hints ask. A maximised or
+// full-screen state the manager gives it is taken back at once.
+void refuseMaximise(Form* window);
+
+// A window that belongs beside the main window, not in a tile of its own: i3 tiles every normal
+// window, and the main window was left a third of the screen wide with the board cut off. Under i3
+// the window names the dialog type first, which i3 floats. Only there: mutter takes the minimise and
+// maximise buttons off a dialog, and a transient hint would make openbox minimise the main window
+// along with it. Call before any change of the window's flags, which lets Qt write its own type again.
+void floatUnderTilingManager(Form* window);
+
+} // namespace tk::quirks
