@@ -194,14 +194,7 @@ case_minimise_restore() {
   sleep 2
   before=$(settled_places "$MAIN_TITLE" "${windows[@]}")
   for cycle in 1 2 3; do
-    xdotool windowminimize "$main_id"
-    for title in "${windows[@]}"; do
-      wait_until 5000 is_gone "$title" || fail "cycle $cycle: \"$title\" stayed on the screen when the main window was minimised"
-    done
-    xdotool windowactivate "$main_id" 2>/dev/null
-    for title in "${windows[@]}"; do
-      "$XWIN" wait "$title" 5000 || fail "cycle $cycle: \"$title\" did not come back with the main window"
-    done
+    ROUND="cycle $cycle: " minimise_and_restore "$main_id" "${windows[@]}"
     after=$(settled_places "$MAIN_TITLE" "${windows[@]}")
     [ "$after" = "$before" ] || fail "cycle $cycle moved windows:
 before:

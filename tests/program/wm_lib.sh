@@ -135,6 +135,21 @@ outer_rect() {
 is_viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 is_gone() { ! "$XWIN" wait "$1" 0 >/dev/null 2>&1; }
 
+# Minimises the main window (id $1) and restores it: every window titled in the rest of the
+# arguments must go with it and come back. Failures name the round, "$ROUND" (empty for none).
+minimise_and_restore() {
+  local main_id=$1 title
+  shift
+  xdotool windowminimize "$main_id"
+  for title in "$@"; do
+    wait_until 5000 is_gone "$title" || fail "${ROUND:-}\"$title\" stayed on the screen when the main window was minimised"
+  done
+  xdotool windowactivate "$main_id" 2>/dev/null
+  for title in "$@"; do
+    "$XWIN" wait "$title" 5000 || fail "${ROUND:-}\"$title\" did not come back with the main window"
+  done
+}
+
 focus() {
   local id
   id=$(window_id "$1") || fail "no window \"$1\" to focus"

@@ -73,15 +73,8 @@ case_popup_frame() {
   window_id "${POPUP_TITLES[1]}" >/dev/null || fail "the Settings entry did not open \"${POPUP_TITLES[1]}\""
   menu_keys alt+h t
   window_id "$TECH_TITLE" >/dev/null || fail "the Help entry did not open \"$TECH_TITLE\""
-  local title followers=("$BUFFER_TITLE" "${POPUP_TITLES[1]}" "$CARDS_TITLE" "$TECH_TITLE")
-  xdotool windowminimize "$main_id"
-  for title in "${followers[@]}"; do
-    wait_until 5000 is_gone "$title" || fail "\"$title\" stayed on the screen when the main window was minimised"
-  done
-  xdotool windowactivate "$main_id" 2>/dev/null
-  for title in "${followers[@]}"; do
-    "$XWIN" wait "$title" 5000 || fail "\"$title\" did not come back with the main window"
-  done
+  local followers=("$BUFFER_TITLE" "${POPUP_TITLES[1]}" "$CARDS_TITLE" "$TECH_TITLE")
+  minimise_and_restore "$main_id" "${followers[@]}"
   # Still pinned, not closed: its checked entry closes it (an unchecked one would open it again).
   menu_keys alt+s b
   "$XWIN" gone "$BUFFER_TITLE" 5000 || fail "after coming back the popup's entry was no longer checked"

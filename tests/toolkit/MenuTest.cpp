@@ -82,6 +82,14 @@ protected:
         return made;
     }
 
+    // A new entry at the end of the bar.
+    tk::MenuItem* addTop(const QString& caption)
+    {
+        tk::MenuItem* top = item(caption);
+        menu->add(top);
+        return top;
+    }
+
     QMenuBar bar; // outlives the owner, as a form's bar outlives what the form owns
     tk::Component owner;
     tk::MainMenu* menu = new tk::MainMenu(&owner);
@@ -90,10 +98,8 @@ protected:
 TEST_F(MenuTree, InsertAtAnIndexOrdersTheBarAndTheMenus)
 {
     menu->attach(&bar);
-    tk::MenuItem* file = item("&File");
-    tk::MenuItem* help = item("&Help");
-    menu->add(file);
-    menu->add(help);
+    tk::MenuItem* file = addTop("&File");
+    tk::MenuItem* help = addTop("&Help");
     menu->insert(menu->indexOf(help), item("&Settings"));
     menu->insert(menu->indexOf(help), item("&Options"));
     EXPECT_EQ(QStringList({"&File", "&Settings", "&Options", "&Help"}), captionsOf(&bar));
@@ -109,8 +115,8 @@ TEST_F(MenuTree, InsertAtAnIndexOrdersTheBarAndTheMenus)
 
 TEST_F(MenuTree, ItemsAddedBeforeTheBarIsAttachedAppearInOrder)
 {
-    menu->add(item("&File"));
-    menu->add(item("&Help"));
+    addTop("&File");
+    addTop("&Help");
     menu->insert(1, item("&Settings"));
     menu->attach(&bar);
     EXPECT_EQ(QStringList({"&File", "&Settings", "&Help"}), captionsOf(&bar));
@@ -119,11 +125,9 @@ TEST_F(MenuTree, ItemsAddedBeforeTheBarIsAttachedAppearInOrder)
 TEST_F(MenuTree, FreeingAnItemRemovesItsAction)
 {
     menu->attach(&bar);
-    tk::MenuItem* file = item("&File");
-    tk::MenuItem* settings = item("&Settings");
-    menu->add(file);
-    menu->add(settings);
-    menu->add(item("&Help"));
+    tk::MenuItem* file = addTop("&File");
+    tk::MenuItem* settings = addTop("&Settings");
+    addTop("&Help");
     tk::MenuItem* exit = item("&Exit");
     file->add(item("Display Cards Installed"));
     file->add(exit);

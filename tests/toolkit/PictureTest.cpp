@@ -248,13 +248,19 @@ void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class DenseVersions : public ::testing::TestWithParam<ScreenCase> {};
 
+// An 8 x 8 picture with a 16 x 9 version drawn at three times the size (told apart by size).
+void loadWithThreeTimesVersion(tk::Picture& picture)
+{
+    picture.loadJpeg(corpusJpeg("baseline_8x8.jpg"));
+    picture.addHighDensityJpeg(corpusJpeg("gray_16x9.jpg"), 3);
+}
+
 // With versions drawn at twice and three times the size, each screen gets the least dense one that
 // has its density, or the densest; the version drawn is the one decoded (told apart by size).
 TEST_P(DenseVersions, EachScreenGetsTheLeastDenseVersionThatHasItsDensity)
 {
     tk::Picture picture;
-    picture.loadJpeg(corpusJpeg("baseline_8x8.jpg"));
-    picture.addHighDensityJpeg(corpusJpeg("gray_16x9.jpg"), 3);
+    loadWithThreeTimesVersion(picture);
     picture.addHighDensityJpeg(corpusJpeg("arithmetic_12x12.jpg"), 2);
     ASSERT_EQ(3, picture.highDensityRatio());
 
@@ -275,8 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Picture, DenseVersions,
 TEST(Picture, SettingADenseVersionReplacesTheOthers)
 {
     tk::Picture picture;
-    picture.loadJpeg(corpusJpeg("baseline_8x8.jpg"));
-    picture.addHighDensityJpeg(corpusJpeg("gray_16x9.jpg"), 3);
+    loadWithThreeTimesVersion(picture);
     picture.setHighDensityJpeg(corpusJpeg("arithmetic_12x12.jpg"), 2);
     EXPECT_EQ(2, picture.highDensityRatio());
     EXPECT_EQ(QSize(12, 12), picture.imageForRatio(3.0).size());
