@@ -32,4 +32,19 @@ for part in first second; do
 done
 diff -r -q --no-dereference "$scratch/first" "$scratch/second" >&2
 diff <(dpkg-deb -c "$first") <(dpkg-deb -c "$second") >&2
+# An ELF file that differs is named section by section (a build-id alone, or the code itself), and both
+# packages are kept beside the unpacked trees for a closer look.
+section_sums() {
+    local elf=$1 section
+    for section in $(readelf -S -W "$elf" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p' | grep -v '^NULL$'); do
+        echo "$section $(objcopy --dump-section "$section"=/dev/stdout "$elf" /dev/null 2>/dev/null | md5sum | cut -c1-32)"
+    done
+}
+(cd "$scratch/first" && find . -type f) | while read -r file; do
+    if ! cmp -s "$scratch/first/$file" "$scratch/second/$file" && [ "$(head -c 4 "$scratch/first/$file")" = $'\x7fELF' ]; then
+        echo "sections of $file that differ:" >&2
+        diff <(section_sums "$scratch/first/$file") <(section_sums "$scratch/second/$file") >&2
+    fi
+done
+cp "$first" "$scratch/first.deb" && cp "$second" "$scratch/second.deb"
 exit 1
