@@ -122,6 +122,7 @@ public:
     bool isGroupMember(const TBoardHighlight* other) const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -1,7 +1,6 @@
 // Painting, centring and the picture-change step of TBoardImage.
 #include "SetupCtrls/BoardImage.h"
 
-#include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/Rounding.h"
 #include "toolkit/Color.h"
 #include "toolkit/Form.h"
@@ -221,10 +220,6 @@ bool TBoardImage::handleMessage(tk::MessageEvent& message)
 {
     if (message.message != kBoardImageStartMessage) return false;
     message.result = 0;
-    if (!first_) return true;
-    // Enter and leave come as direct notices (relay marker 0), so the whole group follows.
-    first_->MouseEnter();
-    first_->Click();
-    first_->MouseLeave();
+    if (firstObject_) tk::sendMessage(firstObject_, message.message, message.wParam, message.lParam);
     return true;
 }

@@ -28,7 +28,14 @@ public:
     ~TBoardImage() override;
 
     TBoardHighlight* First() const { return first_; }
-    void setFirst(TBoardHighlight* first) { first_ = first; }
+    // A template so that the board needs no more of the circle than its name: the start message
+    // is passed on to the circle as it came, and the circle answers it.
+    template <typename Circle>
+    void setFirst(Circle* first)
+    {
+        first_ = first;
+        firstObject_ = first;
+    }
     tk::MainMenu* Menu() const { return menu_; }
     void setMenu(tk::MainMenu* menu) { menu_ = menu; }
     bool CenterOnForm() const { return centerOnForm_; }
@@ -92,6 +99,7 @@ private:
     bool centerOnForm_ = true;
     bool designPosSaved_ = false;
     TBoardHighlight* first_ = nullptr;
+    QObject* firstObject_ = nullptr;
     int designLeft_ = 0;
     int designTop_ = 0;
     bool autoSize_ = true;

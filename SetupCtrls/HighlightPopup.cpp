@@ -7,6 +7,7 @@
 #include "SetupCtrls/RadioPanel.h"
 #include "toolkit/Anchors.h"
 #include "toolkit/Application.h"
+#include "toolkit/Messages.h"
 #include "toolkit/MinimiseFollowers.h"
 #include "toolkit/StdCtrls.h"
 #include "toolkit/WindowManager.h"
@@ -51,6 +52,20 @@ void TBoardHighlight::MouseEnter(Relay relay)
     if (relay == Relay::FromGroup) return;
     for (TBoardHighlight* member : group())
         if (member != this) member->MouseEnter(Relay::FromGroup);
+}
+
+bool TBoardHighlight::event(QEvent* event)
+{
+    if (event->type() != tk::MessageEvent::messageType()) return QWidget::event(event);
+    auto& message = *static_cast<tk::MessageEvent*>(event);
+    if (message.message != kBoardImageStartMessage) return false;
+    // The board's start message, passed on to the circle it names First: enter and leave come as
+    // direct notices, so the whole group follows, and the click between them pins it.
+    message.result = 0;
+    MouseEnter();
+    Click();
+    MouseLeave();
+    return true;
 }
 
 void TBoardHighlight::MouseLeave(Relay relay)
