@@ -9,7 +9,7 @@ set -euo pipefail
 # Building and running the program, nothing more.
 SETTINGS_RUN_PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev libpci-dev
+  qt6-base-dev libjpeg62-turbo-dev libpci-dev
   fonts-liberation fonts-dejavu-core
 )
 

@@ -49,7 +49,13 @@ case_popup_frame() {
   start_x 1280x1024
   start_wm "$WM"
   start_program
+  # Placed once, by the frame the manager gives it: the popup never shows first where a frame it
+  # had not been told of would put it, to move a moment later.
+  "$XWIN" places "$BUFFER_TITLE" 1500 >"$TMPDIR/places" &
+  local watcher=$!
   start_button
+  wait "$watcher" || fail "the popup's places could not be watched"
+  [ "$(wc -l <"$TMPDIR/places")" -eq 1 ] || fail "the popup moved after it first showed: $(tr '\n' ' ' <"$TMPDIR/places")"
   local hints functions decorations
   hints=$(xprop -id "$buffer_id" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ,)
   read -r _ functions decorations _ <<<"$hints"

@@ -13,6 +13,8 @@
  *                                       sent to it before (it answers _NET_WM_PING twice)
  *   xwin maximize <title> 0|1           asks the window manager to restore or maximise it
  *   xwin icons <title>                  prints the sizes of the window's icons (_NET_WM_ICON), as WxH
+ *   xwin places <title> <milliseconds>  waits for the window to show, then prints every place on the
+ *                                       screen its client area takes for that long, as X,Y, each once
  */
 #include "window_title.h"
 #include <X11/Xatom.h>
@@ -169,6 +171,38 @@ static int ping(Display* dpy, Window w)
     return 0;
 }
 
+/* The places a window's client area takes on the screen from its first showing on: polled every
+   millisecond, since a window that is placed again moves within a few round trips of its mapping. */
+static int print_places(Display* dpy, const char* title, long watch_ms)
+{
+    const Window root = DefaultRootWindow(dpy);
+    Window w = 0;
+    const long appear_deadline = now_ms() + 10000;
+    while (!(w = find(dpy, root, title, 0, 0))) {
+        if (now_ms() > appear_deadline) {
+            fprintf(stderr, "xwin: \"%s\" did not show\n", title);
+            return 1;
+        }
+        usleep(1000);
+    }
+    int last_x = 0, last_y = 0, printed = 0;
+    const long deadline = now_ms() + watch_ms;
+    while (now_ms() < deadline) {
+        int x, y;
+        Window child;
+        if (viewable(dpy, w) && XTranslateCoordinates(dpy, w, root, 0, 0, &x, &y, &child)
+            && (!printed || x != last_x || y != last_y)) {
+            printf("%d,%d\n", x, y);
+            fflush(stdout);
+            last_x = x;
+            last_y = y;
+            printed = 1;
+        }
+        usleep(1000);
+    }
+    return 0;
+}
+
 static int run(Display* dpy, int argc, char** argv)
 {
     Window root = DefaultRootWindow(dpy);
@@ -199,6 +233,7 @@ static int run(Display* dpy, int argc, char** argv)
         fprintf(stderr, "xwin: timed out waiting for \"%s\" to %s\n", title, want ? "appear" : "go");
         return 1;
     }
+    if (strcmp(cmd, "places") == 0 && argc > 3) return print_places(dpy, title, atol(argv[3]));
     Window w = find(dpy, root, title, 0, 0);
     if (!w) {
         fprintf(stderr, "xwin: no window \"%s\"\n", title);
@@ -229,7 +264,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE | ping TITLE\n"
-                        "       xwin popup PID MS | nopopup PID MS | maximize TITLE 0|1 | icons TITLE\n");
+                        "       xwin popup PID MS | nopopup PID MS | maximize TITLE 0|1 | icons TITLE | places TITLE MS\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(NULL);
