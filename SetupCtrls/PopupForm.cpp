@@ -27,17 +27,8 @@ TPopupForm::TPopupForm(tk::Component* owner) : tk::Form(owner)
 
 bool TPopupForm::event(QEvent* event)
 {
-    if (event->type() == QEvent::WinIdChange) dropMinimiseAndMaximise();
+    if (event->type() == QEvent::WinIdChange) tk::quirks::closeBoxOnly(this);
     return tk::Form::event(event);
-}
-
-void TPopupForm::dropMinimiseAndMaximise()
-{
-    // openbox keeps its minimise and maximise buttons whatever the Motif hints ask, and drops them
-    // for a toolbar; the caption then fits. Other managers follow the hints, and some take the
-    // caption bar off a toolbar, so they keep the utility type Qt gives a tool window.
-    if (tk::wm::onX11() && tk::wm::windowManagerName() == QLatin1String("Openbox"))
-        tk::wm::preferWindowType(this, "_NET_WM_WINDOW_TYPE_TOOLBAR");
 }
 
 bool TPopupForm::cursorInside() const

@@ -51,4 +51,10 @@ void floatUnderTilingManager(Form* window)
     wm::preferWindowType(window, "_NET_WM_WINDOW_TYPE_DIALOG");
 }
 
+void closeBoxOnly(Form* window)
+{
+    if (wm::onX11() && wm::windowManagerName() == QLatin1String("Openbox"))
+        wm::preferWindowType(window, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+}
+
 } // namespace tk::quirks

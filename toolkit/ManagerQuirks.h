@@ -25,4 +25,10 @@ void refuseMaximise(Form* window);
 // along with it. Call before any change of the window's flags, which lets Qt write its own type again.
 void floatUnderTilingManager(Form* window);
 
+// A small window that asks for a close box alone gets no more: openbox keeps its minimise and
+// maximise buttons on a tool window whatever the Motif hints ask, and drops them for a toolbar, whose
+// caption then fits. Other managers follow the hints, and some take the caption bar off a toolbar, so
+// they keep the utility type Qt gives a tool window. Call each time the native window is made.
+void closeBoxOnly(Form* window);
+
 } // namespace tk::quirks
