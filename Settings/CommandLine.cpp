@@ -6,7 +6,7 @@
 #include "SetupCtrls/SetupSupporter.h"
 #include "template/MainForm.h"
 #include "toolkit/Application.h"
-#include "toolkit/WindowManager.h"
+#include "toolkit/wm/WindowManager.h"
 
 #include <QString>
 #include <QtGlobal>

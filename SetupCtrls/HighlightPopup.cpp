@@ -8,9 +8,9 @@
 #include "toolkit/Anchors.h"
 #include "toolkit/Application.h"
 #include "toolkit/Messages.h"
-#include "toolkit/MinimiseFollowers.h"
 #include "toolkit/StdCtrls.h"
-#include "toolkit/WindowManager.h"
+#include "toolkit/wm/MinimiseFollowers.h"
+#include "toolkit/wm/WindowManager.h"
 
 #include <QAccessible>
 #include <QCursor>

@@ -1,8 +1,8 @@
 // Activation and mouse-leave handling of the popup window.
 #include "SetupCtrls/PopupForm.h"
 
-#include "toolkit/ManagerQuirks.h"
-#include "toolkit/WindowManager.h"
+#include "toolkit/wm/ManagerQuirks.h"
+#include "toolkit/wm/WindowManager.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -8,11 +8,11 @@
 #include "toolkit/Anchors.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
-#include "toolkit/ManagerQuirks.h"
 #include "toolkit/Menu.h"
-#include "toolkit/MinimiseFollowers.h"
 #include "toolkit/RtfReader.h"
 #include "toolkit/StdCtrls.h"
+#include "toolkit/wm/ManagerQuirks.h"
+#include "toolkit/wm/MinimiseFollowers.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
-#include "toolkit/WindowManager.h"
+#include "toolkit/wm/WindowManager.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

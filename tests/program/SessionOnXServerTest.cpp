@@ -11,7 +11,7 @@
 #include "toolkit/Form.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
-#include "toolkit/WindowManager.h"
+#include "toolkit/wm/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -263,8 +263,9 @@ static int run(Display* dpy, int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE | ping TITLE\n"
-                        "       xwin popup PID MS | nopopup PID MS | maximize TITLE 0|1 | icons TITLE | places TITLE MS\n");
+        fprintf(stderr,
+                "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE | ping TITLE\n"
+                "       xwin popup PID MS | nopopup PID MS | maximize TITLE 0|1 | icons TITLE | places TITLE MS\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(NULL);

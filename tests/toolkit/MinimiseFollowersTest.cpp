@@ -1,6 +1,6 @@
 // Windows that follow a leader: hidden while it is minimised, and back on its restore only
 // if they were on the screen when it went, and not closed while it was away.
-#include "toolkit/MinimiseFollowers.h"
+#include "toolkit/wm/MinimiseFollowers.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

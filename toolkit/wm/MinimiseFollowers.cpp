@@ -1,7 +1,7 @@
 // Hides a leader's followers while it is minimised. A transient window is minimised with its owner by
 // openbox, metacity, mutter and icewm, but xfwm4 leaves it on the screen, and an always-on-top one then
 // floats over every other program; so the program takes them away itself.
-#include "toolkit/MinimiseFollowers.h"
+#include "toolkit/wm/MinimiseFollowers.h"
 
 #include <QEvent>
 #include <QPointer>

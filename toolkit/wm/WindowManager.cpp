@@ -1,5 +1,5 @@
 // The program's dealings with the X11 window manager, on Qt's own X connection.
-#include "toolkit/WindowManager.h"
+#include "toolkit/wm/WindowManager.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

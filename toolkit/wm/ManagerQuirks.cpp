@@ -1,8 +1,8 @@
 // Answers to window managers that ignore a window's hints.
-#include "toolkit/ManagerQuirks.h"
+#include "toolkit/wm/ManagerQuirks.h"
 
 #include "toolkit/Form.h"
-#include "toolkit/WindowManager.h"
+#include "toolkit/wm/WindowManager.h"
 
 #include <QEvent>
 #include <QTimer>
