@@ -62,6 +62,7 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
     if (auto* watcher = wm::FrameWatcher::instance())
         connect(watcher, &wm::FrameWatcher::frameChanged, this, [this](QWidget* window) {
             if (window != this) return;
+            noteMappedPlace();
             if (!centring_.hasExpired()) centreOverMainForm();
             keepPlaceAfterShowing();
             // A frame that came later (a manager started after the window was placed without one) is
@@ -129,6 +130,7 @@ void Form::moveEvent(QMoveEvent* event)
         const QPointF asked = place::fromDevice(*exactClientPos_, monitor());
         if ((QPointF(pos()) - asked).manhattanLength() > 1.5) exactClientPos_.reset();
     }
+    noteMappedPlace();
     keepPlaceAfterShowing();
     emit outerGeometryChanged();
 }
@@ -237,14 +239,25 @@ void Form::setVisible(bool visible)
     const std::optional<QPoint> kept = visible && !isVisible() ? keptClientPos_ : std::nullopt;
     // Hidden by the program (closed, or taken away with the minimised main window, maybe minimised by
     // the manager along with it first): where it stands, read before it is unmapped, as a manager
-    // gives a withdrawn window a place of its own at once.
-    if (!visible && isVisible() && wm::onX11())
-        if (const auto device = wm::clientGeometry(this)) keptClientPos_ = exactClientPos_.value_or(device->topLeft());
+    // gives a withdrawn window a place of its own at once. One the manager has minimised already
+    // stands where it was last seen mapped, or where Qt last heard it was: openbox moves a minimised
+    // window's frame, and the client area in it, towards the icon for a while, without a word to
+    // the window, and a loaded program reads it on the way.
+    if (!visible && isVisible() && wm::onX11()) {
+        std::optional<QPoint> stands;
+        if (const auto mapped = wm::mappedClientGeometry(this))
+            stands = mapped->topLeft();
+        else
+            stands = mappedClientPos_.value_or(place::toDevice(QPointF(geometry().topLeft()), monitor()));
+        if (stands) keptClientPos_ = exactClientPos_.value_or(*stands);
+    }
     if (kept) {
         const QPointF logical = place::fromDevice(*kept, monitor());
         setGeometry(QRect(QPoint(qRound(logical.x()), qRound(logical.y())), size()));
         exactClientPos_ = *kept;
     }
+    // Seen mapped from now on, not where it stood when last shown.
+    if (visible && !isVisible()) mappedClientPos_.reset();
     QMainWindow::setVisible(visible);
     // Mapped with the hints Qt wrote just before: the step goes back to one pixel in the same
     // stream of requests, before the manager reads it.
@@ -257,6 +270,12 @@ void Form::setVisible(bool visible)
         lastLanding_ = *kept;
         keepingPlace_.setRemainingTime(kKeepPlaceMs);
     }
+}
+
+void Form::noteMappedPlace()
+{
+    if (!isVisible() || !wm::onX11()) return;
+    if (const auto mapped = wm::mappedClientGeometry(this)) mappedClientPos_ = mapped->topLeft();
 }
 
 void Form::hideEvent(QHideEvent* event)

@@ -117,6 +117,7 @@ private:
     QRectF exactGeometry() const;
     void centreOverMainForm();
     void keepPlaceAfterShowing();
+    void noteMappedPlace();
 
     QWidget* client_;
     MainMenu* menu_ = nullptr;
@@ -133,6 +134,9 @@ private:
     // Where the client area stood, in device pixels, when the program last hid the window: shown
     // again, it goes back there, whatever the window manager did with it meanwhile.
     std::optional<QPoint> keptClientPos_;
+    // Where the client area stood, in device pixels, when the window was last seen mapped (moved or
+    // framed): its place once the manager has minimised it.
+    std::optional<QPoint> mappedClientPos_;
     // While a window shown again settles: the corrections made, and until when they are made.
     int placeCorrections_ = 0;
     QPoint lastLanding_;

@@ -262,6 +262,20 @@ std::optional<QRect> clientGeometry(const QWidget* window)
     return QRect(x, y, int(width), int(height));
 }
 
+std::optional<QRect> mappedClientGeometry(const QWidget* window)
+{
+    const auto geometry = clientGeometry(window);
+    Display* dpy = display();
+    if (!geometry || !dpy) return std::nullopt;
+    // Asked after the place: a window still mapped now was mapped when its place was read.
+    XWindowAttributes attributes{};
+    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    const bool known = XGetWindowAttributes(dpy, window->internalWinId(), &attributes);
+    XSetErrorHandler(previous);
+    if (!known || attributes.map_state != IsViewable) return std::nullopt;
+    return geometry;
+}
+
 void moveClient(QWidget* window, QPoint devicePos)
 {
     Display* dpy = display();

@@ -49,6 +49,11 @@ std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs);
 // A top-level window's client area on the screen, in device pixels, as the X server has it.
 std::optional<QRect> clientGeometry(const QWidget* window);
 
+// The same, read only while the window is mapped and viewable: nothing once the window manager has
+// taken it away (minimised it). openbox then shrinks its frame towards the icon for a while, and
+// the client area inside it moves along.
+std::optional<QRect> mappedClientGeometry(const QWidget* window);
+
 // Moves a top-level window's client area to a place in device pixels, which on a scaled screen Qt's
 // own places (whole pixels of the program's) cannot always name.
 void moveClient(QWidget* window, QPoint devicePos);
