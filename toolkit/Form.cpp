@@ -59,7 +59,10 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
     syncClient();
     if (Application* app = Application::instance()) app->registerForm(this);
     wm::keepResizeStepAtOnePixel();
-    if (auto* watcher = wm::FrameWatcher::instance())
+    if (auto* watcher = wm::FrameWatcher::instance()) {
+        // The manager that maximised the window has gone (openbox gives it back its restored size
+        // as it goes): maximised still, it takes the work area itself again, as at start.
+        connect(watcher, &wm::FrameWatcher::managerLeft, this, [this] { fillWorkAreaWithoutWindowManager(); });
         connect(watcher, &wm::FrameWatcher::frameChanged, this, [this](QWidget* window) {
             if (window != this) return;
             noteMappedPlace();
@@ -71,6 +74,7 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
             emit frameChanged();
             emit outerGeometryChanged();
         });
+    }
 }
 
 Form::~Form()

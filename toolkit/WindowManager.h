@@ -77,7 +77,8 @@ void askState(QWidget* window, const char* state);
 // Makes `window` transient for `owner`: it stays above it and is minimised and restored with it.
 void setTransientFor(QWidget* window, QWidget* owner);
 
-// Reports changes of the frame extents of top-level windows as frameChanged(window).
+// Reports changes of the frame extents of top-level windows as frameChanged(window), and the window
+// manager's exit as managerLeft().
 class FrameWatcher : public QObject {
     Q_OBJECT
 public:
@@ -86,9 +87,15 @@ public:
 
 signals:
     void frameChanged(QWidget* window);
+    // The running window manager has gone: its check window was destroyed, after it let go of the
+    // program's windows.
+    void managerLeft();
 
 private:
     FrameWatcher();
+    // Watches the check window of the manager running now, if there is one not watched yet.
+    void watchManager();
+    unsigned long managerCheck_ = 0;
     class Filter;
     friend class Filter;
 };

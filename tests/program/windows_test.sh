@@ -86,6 +86,9 @@ rule_corner() {
     }'
 }
 
+# Whether a window's client area is exactly the rectangle given (x y w h).
+client_rect_is() { [ "$(client_rect "$1")" = "$2 $3 $4 $5" ]; }
+
 near() { local d=$(($1 - $2)); ((d >= -1 && d <= 1)); }
 
 close_windows() {
@@ -269,8 +272,9 @@ case_above() {
   unset "desktop_pids[-1]"
 }
 
-# The manager exits and another starts: it frames the open popups, placed meanwhile without frames,
-# and their whole frames stay on the screen (captions were 20 px above it under openbox).
+# The manager exits and another starts: the main window fills its monitor while none runs, and the
+# next manager frames the open popups, placed meanwhile without frames, with their whole frames on
+# the screen (captions were 20 px above it under openbox).
 case_manager_returns() {
   two_monitors LEFT
   restart_program ""
@@ -289,6 +293,10 @@ case_manager_returns() {
   wait_until 5000 sh -c "xwininfo -children -id $id | grep -q 'Parent window id: .*(the root window)'" \
     || fail "the manager's frame stayed around the popup"
   "$XWIN" ping "$MAIN_TITLE" >/dev/null || fail "the program did not answer without a manager"
+  # Maximised still, the main window takes its monitor again, as at a start without a manager
+  # (openbox gives it back its restored size as it goes).
+  wait_until 3000 client_rect_is "$main_id" "${LEFT[@]}" \
+    || fail "without a manager the main window is at $(client_rect "$main_id"), not on the whole monitor (${LEFT[*]})"
   start_wm "$WM"
   for title in "$BUFFER_TITLE" "Interrupt Enable"; do
     id=$("$XWIN" id "$title") || fail "\"$title\" is gone"
