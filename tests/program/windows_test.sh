@@ -235,6 +235,32 @@ case_reopen() {
   echo "  $BUFFER_TITLE: $after after five reopenings"
 }
 
+# A pinned popup the manager minimised on its own: its checked Settings entry shows it again, still
+# pinned, where it was; the entry then closes it. The keys go to the main window without asking the
+# manager to activate it: xfwm4 shows an activated window's minimised transients again itself.
+case_minimised_popup() {
+  two_monitors LEFT
+  restart_program ""
+  close_windows "$HELP_TITLE" "$CARDS_TITLE"
+  menu_keys alt+s b
+  local id before
+  id=$(window_id "$BUFFER_TITLE") || fail "no \"$BUFFER_TITLE\""
+  wait_until 3000 has_frame_extents "$id"
+  before=$(settled_places "$BUFFER_TITLE")
+  xdotool windowminimize "$id"
+  wait_until 5000 sh -c "! xwininfo -id $id | grep -q IsViewable" || fail "$WM did not minimise the popup"
+  "$XWIN" ping "$MAIN_TITLE" >/dev/null
+  has_focus "$main_id" || xdotool windowfocus "$main_id"
+  wait_until 3000 has_focus "$main_id" || fail "the main window did not take the focus"
+  is_viewable "$id" && fail "the popup came back before the Settings entry was chosen"
+  menu_keys_to_focus alt+s b
+  wait_until 5000 is_viewable "$id" || fail "the checked Settings entry did not show the minimised popup again"
+  [ "$(settled_places "$BUFFER_TITLE")" = "$before" ] || fail "shown again, the popup went from $before to $(places "$BUFFER_TITLE")"
+  menu_keys alt+s b
+  "$XWIN" gone "$BUFFER_TITLE" 5000 || fail "shown again, the popup was no longer pinned: its entry did not close it"
+  echo "  shown again at $before"
+}
+
 # A popup stays above another program's active window, and a request to maximise it changes nothing.
 case_above() {
   two_monitors LEFT
