@@ -70,7 +70,10 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
             keepPlaceAfterShowing();
             // A frame that came later (a manager started after the window was placed without one) is
             // kept on the screen with the window: its caption bar above the screen is out of reach.
-            keepWholeOnScreen();
+            // Only once the window is mapped where Qt has it: while openbox frames a window it holds
+            // it at the screen's corner for a moment, and a window kept whole by a place read then
+            // was moved there for good.
+            if (mappedWhereQtHasIt()) keepWholeOnScreen();
             emit frameChanged();
             emit outerGeometryChanged();
         });
@@ -274,6 +277,15 @@ void Form::setVisible(bool visible)
         lastLanding_ = *kept;
         keepingPlace_.setRemainingTime(kKeepPlaceMs);
     }
+}
+
+bool Form::mappedWhereQtHasIt() const
+{
+    if (!wm::onX11()) return true;
+    const auto mapped = wm::mappedClientGeometry(this);
+    if (!mapped) return false;
+    const QPoint qt = exactClientPos_.value_or(place::toDevice(QPointF(geometry().topLeft()), monitor()));
+    return (mapped->topLeft() - qt).manhattanLength() <= 2;
 }
 
 void Form::noteMappedPlace()

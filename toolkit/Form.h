@@ -118,6 +118,7 @@ private:
     void centreOverMainForm();
     void keepPlaceAfterShowing();
     void noteMappedPlace();
+    bool mappedWhereQtHasIt() const;
 
     QWidget* client_;
     MainMenu* menu_ = nullptr;
