@@ -21,6 +21,9 @@ namespace {
 constexpr int kKeepPlaceMs = 3000;
 // How long a window centred over the main window is centred again as its frame arrives.
 constexpr int kCentringMs = 1000;
+// How long a newly framed window waits to be seen mapped where Qt has it, and how often it looks.
+constexpr int kFramingMs = 3000;
+constexpr int kFramingRetryMs = 50;
 
 // When a screen shrinks, goes or changes its free area, every window the program has open is kept
 // whole on the screens there are: the manager moves the main window, mutter the others too, but
@@ -73,7 +76,8 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
             // Only once the window is mapped where Qt has it: while openbox frames a window it holds
             // it at the screen's corner for a moment, and a window kept whole by a place read then
             // was moved there for good.
-            if (mappedWhereQtHasIt()) keepWholeOnScreen();
+            framing_.setRemainingTime(kFramingMs);
+            keepWholeOnceFramed();
             emit frameChanged();
             emit outerGeometryChanged();
         });
@@ -277,6 +281,17 @@ void Form::setVisible(bool visible)
         lastLanding_ = *kept;
         keepingPlace_.setRemainingTime(kKeepPlaceMs);
     }
+}
+
+void Form::keepWholeOnceFramed()
+{
+    if (framing_.hasExpired() || !isVisible()) return;
+    if (!mappedWhereQtHasIt()) {
+        QTimer::singleShot(kFramingRetryMs, this, [this] { keepWholeOnceFramed(); });
+        return;
+    }
+    framing_ = QDeadlineTimer();
+    keepWholeOnScreen();
 }
 
 bool Form::mappedWhereQtHasIt() const

@@ -119,6 +119,7 @@ private:
     void keepPlaceAfterShowing();
     void noteMappedPlace();
     bool mappedWhereQtHasIt() const;
+    void keepWholeOnceFramed();
 
     QWidget* client_;
     MainMenu* menu_ = nullptr;
@@ -144,6 +145,8 @@ private:
     QDeadlineTimer keepingPlace_;
     // While a window centred over the main window first settles into its frame.
     QDeadlineTimer centring_;
+    // While a newly framed window waits to be kept whole on the screen.
+    QDeadlineTimer framing_;
 };
 
 } // namespace tk
