@@ -21,6 +21,9 @@ namespace {
 constexpr int kKeepPlaceMs = 3000;
 // How long a window centred over the main window is centred again as its frame arrives.
 constexpr int kCentringMs = 1000;
+// How long a newly framed window waits to be seen mapped where Qt has it, and how often it looks.
+constexpr int kFramingMs = 3000;
+constexpr int kFramingRetryMs = 50;
 
 // When a screen shrinks, goes or changes its free area, every window the program has open is kept
 // whole on the screens there are: the manager moves the main window, mutter the others too, but
@@ -59,17 +62,26 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
     syncClient();
     if (Application* app = Application::instance()) app->registerForm(this);
     wm::keepResizeStepAtOnePixel();
-    if (auto* watcher = wm::FrameWatcher::instance())
+    if (auto* watcher = wm::FrameWatcher::instance()) {
+        // The manager that maximised the window has gone (openbox gives it back its restored size
+        // as it goes): maximised still, it takes the work area itself again, as at start.
+        connect(watcher, &wm::FrameWatcher::managerLeft, this, [this] { fillWorkAreaWithoutWindowManager(); });
         connect(watcher, &wm::FrameWatcher::frameChanged, this, [this](QWidget* window) {
             if (window != this) return;
+            noteMappedPlace();
             if (!centring_.hasExpired()) centreOverMainForm();
             keepPlaceAfterShowing();
             // A frame that came later (a manager started after the window was placed without one) is
             // kept on the screen with the window: its caption bar above the screen is out of reach.
-            keepWholeOnScreen();
+            // Only once the window is mapped where Qt has it: while openbox frames a window it holds
+            // it at the screen's corner for a moment, and a window kept whole by a place read then
+            // was moved there for good.
+            framing_.setRemainingTime(kFramingMs);
+            keepWholeOnceFramed();
             emit frameChanged();
             emit outerGeometryChanged();
         });
+    }
 }
 
 Form::~Form()
@@ -129,6 +141,7 @@ void Form::moveEvent(QMoveEvent* event)
         const QPointF asked = place::fromDevice(*exactClientPos_, monitor());
         if ((QPointF(pos()) - asked).manhattanLength() > 1.5) exactClientPos_.reset();
     }
+    noteMappedPlace();
     keepPlaceAfterShowing();
     emit outerGeometryChanged();
 }
@@ -237,14 +250,25 @@ void Form::setVisible(bool visible)
     const std::optional<QPoint> kept = visible && !isVisible() ? keptClientPos_ : std::nullopt;
     // Hidden by the program (closed, or taken away with the minimised main window, maybe minimised by
     // the manager along with it first): where it stands, read before it is unmapped, as a manager
-    // gives a withdrawn window a place of its own at once.
-    if (!visible && isVisible() && wm::onX11())
-        if (const auto device = wm::clientGeometry(this)) keptClientPos_ = exactClientPos_.value_or(device->topLeft());
+    // gives a withdrawn window a place of its own at once. One the manager has minimised already
+    // stands where it was last seen mapped, or where Qt last heard it was: openbox moves a minimised
+    // window's frame, and the client area in it, towards the icon for a while, without a word to
+    // the window, and a loaded program reads it on the way.
+    if (!visible && isVisible() && wm::onX11()) {
+        std::optional<QPoint> stands;
+        if (const auto mapped = wm::mappedClientGeometry(this))
+            stands = mapped->topLeft();
+        else
+            stands = mappedClientPos_.value_or(place::toDevice(QPointF(geometry().topLeft()), monitor()));
+        if (stands) keptClientPos_ = exactClientPos_.value_or(*stands);
+    }
     if (kept) {
         const QPointF logical = place::fromDevice(*kept, monitor());
         setGeometry(QRect(QPoint(qRound(logical.x()), qRound(logical.y())), size()));
         exactClientPos_ = *kept;
     }
+    // Seen mapped from now on, not where it stood when last shown.
+    if (visible && !isVisible()) mappedClientPos_.reset();
     QMainWindow::setVisible(visible);
     // Mapped with the hints Qt wrote just before: the step goes back to one pixel in the same
     // stream of requests, before the manager reads it.
@@ -257,6 +281,32 @@ void Form::setVisible(bool visible)
         lastLanding_ = *kept;
         keepingPlace_.setRemainingTime(kKeepPlaceMs);
     }
+}
+
+void Form::keepWholeOnceFramed()
+{
+    if (framing_.hasExpired() || !isVisible()) return;
+    if (!mappedWhereQtHasIt()) {
+        QTimer::singleShot(kFramingRetryMs, this, [this] { keepWholeOnceFramed(); });
+        return;
+    }
+    framing_ = QDeadlineTimer();
+    keepWholeOnScreen();
+}
+
+bool Form::mappedWhereQtHasIt() const
+{
+    if (!wm::onX11()) return true;
+    const auto mapped = wm::mappedClientGeometry(this);
+    if (!mapped) return false;
+    const QPoint qt = exactClientPos_.value_or(place::toDevice(QPointF(geometry().topLeft()), monitor()));
+    return (mapped->topLeft() - qt).manhattanLength() <= 2;
+}
+
+void Form::noteMappedPlace()
+{
+    if (!isVisible() || !wm::onX11()) return;
+    if (const auto mapped = wm::mappedClientGeometry(this)) mappedClientPos_ = mapped->topLeft();
 }
 
 void Form::hideEvent(QHideEvent* event)

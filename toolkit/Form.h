@@ -117,6 +117,9 @@ private:
     QRectF exactGeometry() const;
     void centreOverMainForm();
     void keepPlaceAfterShowing();
+    void noteMappedPlace();
+    bool mappedWhereQtHasIt() const;
+    void keepWholeOnceFramed();
 
     QWidget* client_;
     MainMenu* menu_ = nullptr;
@@ -133,12 +136,17 @@ private:
     // Where the client area stood, in device pixels, when the program last hid the window: shown
     // again, it goes back there, whatever the window manager did with it meanwhile.
     std::optional<QPoint> keptClientPos_;
+    // Where the client area stood, in device pixels, when the window was last seen mapped (moved or
+    // framed): its place once the manager has minimised it.
+    std::optional<QPoint> mappedClientPos_;
     // While a window shown again settles: the corrections made, and until when they are made.
     int placeCorrections_ = 0;
     QPoint lastLanding_;
     QDeadlineTimer keepingPlace_;
     // While a window centred over the main window first settles into its frame.
     QDeadlineTimer centring_;
+    // While a newly framed window waits to be kept whole on the screen.
+    QDeadlineTimer framing_;
 };
 
 } // namespace tk

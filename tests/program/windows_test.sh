@@ -86,6 +86,9 @@ rule_corner() {
     }'
 }
 
+# Whether a window's client area is exactly the rectangle given (x y w h).
+client_rect_is() { [ "$(client_rect "$1")" = "$2 $3 $4 $5" ]; }
+
 near() { local d=$(($1 - $2)); ((d >= -1 && d <= 1)); }
 
 close_windows() {
@@ -232,6 +235,32 @@ case_reopen() {
   echo "  $BUFFER_TITLE: $after after five reopenings"
 }
 
+# A pinned popup the manager minimised on its own: its checked Settings entry shows it again, still
+# pinned, where it was; the entry then closes it. The keys go to the main window without asking the
+# manager to activate it: xfwm4 shows an activated window's minimised transients again itself.
+case_minimised_popup() {
+  two_monitors LEFT
+  restart_program ""
+  close_windows "$HELP_TITLE" "$CARDS_TITLE"
+  menu_keys alt+s b
+  local id before
+  id=$(window_id "$BUFFER_TITLE") || fail "no \"$BUFFER_TITLE\""
+  wait_until 3000 has_frame_extents "$id"
+  before=$(settled_places "$BUFFER_TITLE")
+  xdotool windowminimize "$id"
+  wait_until 5000 sh -c "! xwininfo -id $id | grep -q IsViewable" || fail "$WM did not minimise the popup"
+  "$XWIN" ping "$MAIN_TITLE" >/dev/null
+  has_focus "$main_id" || xdotool windowfocus "$main_id"
+  wait_until 3000 has_focus "$main_id" || fail "the main window did not take the focus"
+  is_viewable "$id" && fail "the popup came back before the Settings entry was chosen"
+  menu_keys_to_focus alt+s b
+  wait_until 5000 is_viewable "$id" || fail "the checked Settings entry did not show the minimised popup again"
+  [ "$(settled_places "$BUFFER_TITLE")" = "$before" ] || fail "shown again, the popup went from $before to $(places "$BUFFER_TITLE")"
+  menu_keys alt+s b
+  "$XWIN" gone "$BUFFER_TITLE" 5000 || fail "shown again, the popup was no longer pinned: its entry did not close it"
+  echo "  shown again at $before"
+}
+
 # A popup stays above another program's active window, and a request to maximise it changes nothing.
 case_above() {
   two_monitors LEFT
@@ -269,8 +298,9 @@ case_above() {
   unset "desktop_pids[-1]"
 }
 
-# The manager exits and another starts: it frames the open popups, placed meanwhile without frames,
-# and their whole frames stay on the screen (captions were 20 px above it under openbox).
+# The manager exits and another starts: the main window fills its monitor while none runs, and the
+# next manager frames the open popups, placed meanwhile without frames, with their whole frames on
+# the screen (captions were 20 px above it under openbox).
 case_manager_returns() {
   two_monitors LEFT
   restart_program ""
@@ -289,6 +319,10 @@ case_manager_returns() {
   wait_until 5000 sh -c "xwininfo -children -id $id | grep -q 'Parent window id: .*(the root window)'" \
     || fail "the manager's frame stayed around the popup"
   "$XWIN" ping "$MAIN_TITLE" >/dev/null || fail "the program did not answer without a manager"
+  # Maximised still, the main window takes its monitor again, as at a start without a manager
+  # (openbox gives it back its restored size as it goes).
+  wait_until 3000 client_rect_is "$main_id" "${LEFT[@]}" \
+    || fail "without a manager the main window is at $(client_rect "$main_id"), not on the whole monitor (${LEFT[*]})"
   start_wm "$WM"
   for title in "$BUFFER_TITLE" "Interrupt Enable"; do
     id=$("$XWIN" id "$title") || fail "\"$title\" is gone"

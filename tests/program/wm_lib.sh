@@ -162,6 +162,11 @@ has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 # drop-down once it shows.
 menu_keys() {
   focus "$MAIN_TITLE"
+  menu_keys_to_focus "$@"
+}
+
+# The same, to the window that has the focus, without asking the manager to activate it.
+menu_keys_to_focus() {
   "$XWIN" nopopup "$program_pid" 3000 || fail "a menu of the program stayed open"
   xdotool key "$1"
   "$XWIN" popup "$program_pid" 5000 || fail "$1 opened no menu"

@@ -262,6 +262,20 @@ std::optional<QRect> clientGeometry(const QWidget* window)
     return QRect(x, y, int(width), int(height));
 }
 
+std::optional<QRect> mappedClientGeometry(const QWidget* window)
+{
+    const auto geometry = clientGeometry(window);
+    Display* dpy = display();
+    if (!geometry || !dpy) return std::nullopt;
+    // Asked after the place: a window still mapped now was mapped when its place was read.
+    XWindowAttributes attributes{};
+    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    const bool known = XGetWindowAttributes(dpy, window->internalWinId(), &attributes);
+    XSetErrorHandler(previous);
+    if (!known || attributes.map_state != IsViewable) return std::nullopt;
+    return geometry;
+}
+
 void moveClient(QWidget* window, QPoint devicePos)
 {
     Display* dpy = display();
@@ -436,10 +450,20 @@ public:
     {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
+            const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+            if (watcher_->managerCheck_ == 0 || destroyed->window != watcher_->managerCheck_) return false;
+            watcher_->managerCheck_ = 0;
+            QMetaObject::invokeMethod(watcher_, &FrameWatcher::managerLeft, Qt::QueuedConnection);
+            return false;
+        }
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
         if (notify->atom != frameAtom_) return false;
         const unsigned long window = notify->window;
+        // A manager that frames windows runs: one started after the last has gone is watched from now.
+        if (watcher_->managerCheck_ == 0)
+            QMetaObject::invokeMethod(watcher_, &FrameWatcher::watchManager, Qt::QueuedConnection);
         // Qt takes the new extents from this very event after the filter: tell once it has.
         QMetaObject::invokeMethod(
             watcher_,
@@ -459,6 +483,25 @@ private:
 
 FrameWatcher::FrameWatcher() : QObject(qApp) {}
 
+void FrameWatcher::watchManager()
+{
+    Display* dpy = display();
+    if (!dpy || managerCheck_ != 0 || !windowManagerRunning()) return;
+    const auto check = supportingWindow(dpy, DefaultRootWindow(dpy));
+    if (!check) return;
+    // Only this program's selection on the manager's window: its destruction comes as an event.
+    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    XSelectInput(dpy, *check, StructureNotifyMask);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    // Gone before the selection took: nothing will tell, so tell now.
+    if (!windowManagerRunning()) {
+        emit managerLeft();
+        return;
+    }
+    managerCheck_ = *check;
+}
+
 FrameWatcher* FrameWatcher::instance()
 {
     static QPointer<FrameWatcher> watcher;
@@ -467,6 +510,7 @@ FrameWatcher* FrameWatcher::instance()
     watcher = new FrameWatcher;
     auto* filter = new Filter(watcher, atom(dpy, "_NET_FRAME_EXTENTS"));
     qApp->installNativeEventFilter(filter);
+    watcher->watchManager();
     QObject::connect(watcher, &QObject::destroyed, [filter] {
         if (qApp) qApp->removeNativeEventFilter(filter);
         delete filter;

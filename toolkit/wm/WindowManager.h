@@ -49,6 +49,11 @@ std::optional<QMargins> requestFrameExtents(QWidget* window, int timeoutMs);
 // A top-level window's client area on the screen, in device pixels, as the X server has it.
 std::optional<QRect> clientGeometry(const QWidget* window);
 
+// The same, read only while the window is mapped and viewable: nothing once the window manager has
+// taken it away (minimised it). openbox then shrinks its frame towards the icon for a while, and
+// the client area inside it moves along.
+std::optional<QRect> mappedClientGeometry(const QWidget* window);
+
 // Moves a top-level window's client area to a place in device pixels, which on a scaled screen Qt's
 // own places (whole pixels of the program's) cannot always name.
 void moveClient(QWidget* window, QPoint devicePos);
@@ -72,7 +77,8 @@ void askState(QWidget* window, const char* state);
 // Makes `window` transient for `owner`: it stays above it and is minimised and restored with it.
 void setTransientFor(QWidget* window, QWidget* owner);
 
-// Reports changes of the frame extents of top-level windows as frameChanged(window).
+// Reports changes of the frame extents of top-level windows as frameChanged(window), and the window
+// manager's exit as managerLeft().
 class FrameWatcher : public QObject {
     Q_OBJECT
 public:
@@ -81,9 +87,15 @@ public:
 
 signals:
     void frameChanged(QWidget* window);
+    // The running window manager has gone: its check window was destroyed, after it let go of the
+    // program's windows.
+    void managerLeft();
 
 private:
     FrameWatcher();
+    // Watches the check window of the manager running now, if there is one not watched yet.
+    void watchManager();
+    unsigned long managerCheck_ = 0;
     class Filter;
     friend class Filter;
 };
