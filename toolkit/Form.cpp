@@ -62,6 +62,9 @@ Form::Form(Component* owner) : QMainWindow(nullptr), Component(owner), client_(n
     syncClient();
     if (Application* app = Application::instance()) app->registerForm(this);
     wm::keepResizeStepAtOnePixel();
+    framingRetry_.setSingleShot(true);
+    framingRetry_.setInterval(kFramingRetryMs);
+    connect(&framingRetry_, &QTimer::timeout, this, [this] { keepWholeOnceFramed(); });
     if (auto* watcher = wm::FrameWatcher::instance()) {
         // The manager that maximised the window has gone (openbox gives it back its restored size
         // as it goes): maximised still, it takes the work area itself again, as at start.
@@ -255,12 +258,9 @@ void Form::setVisible(bool visible)
     // window's frame, and the client area in it, towards the icon for a while, without a word to
     // the window, and a loaded program reads it on the way.
     if (!visible && isVisible() && wm::onX11()) {
-        std::optional<QPoint> stands;
-        if (const auto mapped = wm::mappedClientGeometry(this))
-            stands = mapped->topLeft();
-        else
-            stands = mappedClientPos_.value_or(place::toDevice(QPointF(geometry().topLeft()), monitor()));
-        if (stands) keptClientPos_ = exactClientPos_.value_or(*stands);
+        const auto mapped = wm::mappedClientGeometry(this);
+        const QPoint stands = mapped ? mapped->topLeft() : mappedClientPos_.value_or(deviceClientPos());
+        keptClientPos_ = exactClientPos_.value_or(stands);
     }
     if (kept) {
         const QPointF logical = place::fromDevice(*kept, monitor());
@@ -287,7 +287,7 @@ void Form::keepWholeOnceFramed()
 {
     if (framing_.hasExpired() || !isVisible()) return;
     if (!mappedWhereQtHasIt()) {
-        QTimer::singleShot(kFramingRetryMs, this, [this] { keepWholeOnceFramed(); });
+        framingRetry_.start(); // one look pending at a time, however many frames arrive meanwhile
         return;
     }
     framing_ = QDeadlineTimer();
@@ -299,9 +299,11 @@ bool Form::mappedWhereQtHasIt() const
     if (!wm::onX11()) return true;
     const auto mapped = wm::mappedClientGeometry(this);
     if (!mapped) return false;
-    const QPoint qt = exactClientPos_.value_or(place::toDevice(QPointF(geometry().topLeft()), monitor()));
+    const QPoint qt = exactClientPos_.value_or(deviceClientPos());
     return (mapped->topLeft() - qt).manhattanLength() <= 2;
 }
+
+QPoint Form::deviceClientPos() const { return place::toDevice(QPointF(geometry().topLeft()), monitor()); }
 
 void Form::noteMappedPlace()
 {

@@ -10,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QMainWindow>
+#include <QTimer>
 #include <optional>
 
 class QScreen;
@@ -120,6 +121,8 @@ private:
     void noteMappedPlace();
     bool mappedWhereQtHasIt() const;
     void keepWholeOnceFramed();
+    // The client area's corner in device pixels, from Qt's own geometry.
+    QPoint deviceClientPos() const;
 
     QWidget* client_;
     MainMenu* menu_ = nullptr;
@@ -147,6 +150,7 @@ private:
     QDeadlineTimer centring_;
     // While a newly framed window waits to be kept whole on the screen.
     QDeadlineTimer framing_;
+    QTimer framingRetry_;
 };
 
 } // namespace tk
