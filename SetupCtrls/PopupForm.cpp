@@ -27,7 +27,10 @@ TPopupForm::TPopupForm(tk::Component* owner) : tk::Form(owner)
 
 bool TPopupForm::event(QEvent* event)
 {
-    if (event->type() == QEvent::WinIdChange) tk::quirks::closeBoxOnly(this);
+    if (event->type() == QEvent::WinIdChange) {
+        tk::quirks::closeBoxOnly(this);
+        tk::quirks::keepShownWhenInactive(this);
+    }
     return tk::Form::event(event);
 }
 

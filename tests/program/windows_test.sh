@@ -162,7 +162,11 @@ case_second_monitor() {
 # left top width height of every window named, one line each.
 places() {
   local title
-  for title in "$@"; do echo "$title: $(outer_rect "$("$XWIN" id "$title")")"; done
+  local id
+  for title in "$@"; do
+    # xwininfo with no id would wait for a click
+    if id=$("$XWIN" id "$title" 2>/dev/null); then echo "$title: $(outer_rect "$id")"; else echo "$title: not shown"; fi
+  done
 }
 
 # The places once they stop changing: what a manager does with a window it maps again, and the
@@ -180,8 +184,8 @@ settled_places() {
   echo "$now"
 }
 
-# Three minimise and restore cycles of the main window leave every window where it was, and the
-# pinned popups shown and pinned.
+# Three minimise and restore cycles of the main window leave every window where it was, the focus on
+# the main window, and the pinned popups shown and pinned.
 case_minimise_restore() {
   two_monitors LEFT
   restart_program ""
@@ -199,6 +203,9 @@ case_minimise_restore() {
   for cycle in 1 2 3; do
     ROUND="cycle $cycle: " minimise_and_restore "$main_id" "${windows[@]}"
     after=$(settled_places "$MAIN_TITLE" "${windows[@]}")
+    # The windows shown again leave the focus to the main window (under kwin one that took it hid
+    # the popups, as tool windows of a window not active).
+    has_focus "$main_id" || fail "cycle $cycle: the focus went to $(xprop -id "$(xdotool getwindowfocus)" WM_NAME)"
     [ "$after" = "$before" ] || fail "cycle $cycle moved windows:
 before:
 $before

@@ -57,4 +57,10 @@ void closeBoxOnly(Form* window)
         wm::preferWindowType(window, "_NET_WM_WINDOW_TYPE_TOOLBAR");
 }
 
+void keepShownWhenInactive(Form* window)
+{
+    if (wm::onX11() && wm::windowManagerName() == QLatin1String("KWin"))
+        wm::preferWindowType(window, "_NET_WM_WINDOW_TYPE_DIALOG");
+}
+
 } // namespace tk::quirks

@@ -31,4 +31,10 @@ void floatUnderTilingManager(Form* window);
 // they keep the utility type Qt gives a tool window. Call each time the native window is made.
 void closeBoxOnly(Form* window);
 
+// A tool window stays on the screen while another window has the focus: kwin hides a tool window
+// transient for a window that is not active, so a pinned popup went when the user clicked the help
+// window or another program. Under kwin the window names the dialog type first, which kwin leaves
+// shown; it still has no minimise or maximise of its own there. Call each time the native window is made.
+void keepShownWhenInactive(Form* window);
+
 } // namespace tk::quirks

@@ -1,16 +1,20 @@
 // Hides a leader's followers while it is minimised. A transient window is minimised with its owner by
-// openbox, metacity, mutter and icewm, but xfwm4 leaves it on the screen, and an always-on-top one then
+// openbox, metacity, mutter, icewm and kwin, but xfwm4 leaves it on the screen, and an always-on-top one then
 // floats over every other program; so the program takes them away itself.
 #include "toolkit/wm/MinimiseFollowers.h"
 
 #include <QEvent>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 namespace tk {
 
 namespace {
+
+constexpr const char* kShowWithoutActivating = "_q_showWithoutActivating";
 
 class Followers : public QObject {
 public:
@@ -56,12 +60,24 @@ private:
             if (!window || window->isVisible()) continue;
             // The manager may have minimised it along with the leader before it was hidden.
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-            // The focus stays where restoring the leader puts it.
-            const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
-            window->setAttribute(Qt::WA_ShowWithoutActivating, true);
-            window->show();
-            window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+            showWithoutActivating(window);
         }
+    }
+
+    // The focus stays where restoring the leader puts it. Once the native window exists, Qt's X11
+    // plugin reads the native window's property, not the widget's attribute, so both are set;
+    // otherwise the follower maps with a user time and the manager gives it the focus (openbox,
+    // xfwm4, mutter and kwin all did).
+    static void showWithoutActivating(QWidget* window)
+    {
+        const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
+        QWindow* native = window->windowHandle();
+        const QVariant nativeQuiet = native ? native->property(kShowWithoutActivating) : QVariant();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        if (native) native->setProperty(kShowWithoutActivating, true);
+        window->show();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+        if (native) native->setProperty(kShowWithoutActivating, nativeQuiet);
     }
 
     // Closed while the leader was minimised (a hover popup whose circle the pointer left): it stays closed.
