@@ -268,6 +268,27 @@ case_minimised_popup() {
   echo "  shown again at $before"
 }
 
+# The help window minimised on its own comes back from F1, where it was, each time. Minimised is
+# told by the window's state: mutter, compositing, keeps a minimised window mapped.
+is_iconic() { xprop -id "$1" WM_STATE | grep -q 'state: Iconic'; }
+is_shown() { xprop -id "$1" WM_STATE | grep -q 'state: Normal' && is_viewable "$1"; }
+case_help_again() {
+  two_monitors LEFT
+  restart_program ""
+  local before round
+  before=$(settled_places "$HELP_TITLE")
+  for round in 1 2 3; do
+    xdotool windowminimize "$help_id"
+    wait_until 5000 is_iconic "$help_id" || fail "round $round: $WM did not minimise the help window"
+    focus "$MAIN_TITLE" || fail "round $round: the main window did not take the focus"
+    is_iconic "$help_id" || fail "round $round: the help window came back before F1"
+    xdotool key F1
+    wait_until 5000 is_shown "$help_id" || fail "round $round: F1 left the help window minimised"
+    [ "$(settled_places "$HELP_TITLE")" = "$before" ] || fail "round $round: the help window went from $before to $(places "$HELP_TITLE")"
+  done
+  echo "  back three times at $before"
+}
+
 # A popup stays above another program's active window, and a request to maximise it changes nothing.
 case_above() {
   two_monitors LEFT
@@ -366,7 +387,7 @@ case_shrink() {
 start_x 3200x1080
 start_wm "$WM"
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(first_windows second_monitor minimise_restore reopen above manager_returns shrink)
+[ ${#cases[@]} -gt 0 ] || cases=(first_windows second_monitor minimise_restore help_again reopen above manager_returns shrink)
 for case in "${cases[@]}"; do
   echo "$case under $WM"
   "case_$case"
