@@ -34,7 +34,8 @@ void closeBoxOnly(Form* window);
 // A tool window stays on the screen while another window has the focus: kwin hides a tool window
 // transient for a window that is not active, so a pinned popup went when the user clicked the help
 // window or another program. Under kwin the window names the dialog type first, which kwin leaves
-// shown; it still has no minimise or maximise of its own there. Call each time the native window is made.
+// shown (a maximised state is still taken back by refuseMaximise). Call each time the native window
+// is made.
 void keepShownWhenInactive(Form* window);
 
 } // namespace tk::quirks
