@@ -71,6 +71,7 @@ void TPopupForm::leaveEvent(QEvent* event)
 
 void TPopupForm::showEvent(QShowEvent* event)
 {
+    tk::quirks::liftAloneOnTop(this);
     tk::Form::showEvent(event);
     // Only where a window manager frames the popup: elsewhere the client's leave event is the whole story.
     if (tk::wm::onX11() && tk::wm::windowManagerRunning()) leaveWatch_.start();

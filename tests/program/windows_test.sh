@@ -289,13 +289,31 @@ case_help_again() {
   echo "  back three times at $before"
 }
 
+# The top-level window (a manager's frame, or the window itself) that holds a window.
+toplevel_of() {
+  local w=$1 info
+  while info=$(xwininfo -children -id "$w") && ! grep -q 'Parent window id: .*(the root window)' <<<"$info"; do
+    w=$(awk '/Parent window id/ {print $4}' <<<"$info")
+  done
+  echo "$w"
+}
+
+# Whether window $1 is stacked above window $2, by the server's order of the top-level windows
+# (xwininfo lists them top first): a manager's own list may leave out its layers, as fluxbox's does.
+stacked_above() {
+  local first second order
+  first=$(printf '0x%x' "$(toplevel_of "$1")") second=$(printf '0x%x' "$(toplevel_of "$2")")
+  order=$(xwininfo -root -children | awk '/children:/ {f = 1; next} f {print $1}')
+  [ "$(grep -n -x -e "$first" -e "$second" <<<"$order" | head -1 | cut -d: -f2)" = "$first" ]
+}
+
 # A popup stays above another program's active window, and a request to maximise it changes nothing.
 case_above() {
   two_monitors LEFT
   restart_program ""
   close_windows "$HELP_TITLE" "$CARDS_TITLE"
   menu_keys alt+s b
-  local id other before stacking
+  local id other before
   id=$(window_id "$BUFFER_TITLE") || fail "no \"$BUFFER_TITLE\""
   wait_until 3000 has_frame_extents "$id"
   before=$(settled_places "$BUFFER_TITLE")
@@ -304,19 +322,11 @@ case_above() {
   other=$(window_id xmessage) || fail "the other program's window did not show"
   timeout 5 xdotool windowactivate --sync "$other" 2>/dev/null
   wait_until 3000 has_focus "$other" || fail "the other program's window did not take the focus"
-  above() {
-    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-    local i=0 at_popup=-1 at_other=-1 w
-    for w in $stacking; do
-      (( w == id )) && at_popup=$i
-      (( w == other )) && at_other=$i
-      i=$((i + 1))
-    done
-    ((at_popup > at_other && at_other >= 0))
-  }
   wait_until 2000 sh -c "xprop -id $id _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" \
     || fail "$WM gave the popup no ABOVE state: $(xprop -id "$id" _NET_WM_STATE)"
-  wait_until 2000 above || fail "the active window of another program covers the popup: stacking $stacking"
+  wait_until 2000 stacked_above "$id" "$other" || fail "the active window of another program covers the popup"
+  # The popup alone: the main window stays under the other program (fluxbox lifted it too).
+  stacked_above "$other" "$main_id" || fail "the main window went above the other program's active window"
   "$XWIN" maximize "$BUFFER_TITLE" 1
   "$XWIN" ping "$MAIN_TITLE" >/dev/null
   [ "$(settled_places "$BUFFER_TITLE")" = "$before" ] || fail "asked to maximise, the popup went from $before to $(places "$BUFFER_TITLE")"

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace tk::quirks {
 
@@ -61,6 +62,12 @@ void keepShownWhenInactive(Form* window)
 {
     if (wm::onX11() && wm::windowManagerName() == QLatin1String("KWin"))
         wm::preferWindowType(window, "_NET_WM_WINDOW_TYPE_DIALOG");
+}
+
+void liftAloneOnTop(Form* window)
+{
+    if (!wm::onX11() || wm::windowManagerName() != QLatin1String("Fluxbox")) return;
+    if (QWindow* native = window->windowHandle()) native->setTransientParent(nullptr);
 }
 
 } // namespace tk::quirks

@@ -38,4 +38,12 @@ void closeBoxOnly(Form* window);
 // is made.
 void keepShownWhenInactive(Form* window);
 
+// A window kept on top lifts itself alone: fluxbox keeps a transient window in its owner's layer and
+// moves the whole family to the layer one of them asks for, so once a popup asked to stay on top the
+// main window went above every other program too, for good, and fluxbox's own stacking list hid it.
+// Under fluxbox the window is transient for the application (the group leader, which Qt writes for a
+// tool window with no transient parent) instead of for its owner. Call as the window is shown: Qt
+// writes the hint on every showing.
+void liftAloneOnTop(Form* window);
+
 } // namespace tk::quirks
