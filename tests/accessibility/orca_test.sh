@@ -12,7 +12,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 SPOKEN="$TMPDIR/orca.out"
 orca_pid=""
-trap '[ -n "${ORCA_KEEP:-}" ] && cp "$SPOKEN" "$ORCA_KEEP"; stop_program; [ -n "$orca_pid" ] && kill "$orca_pid" 2>/dev/null; stop_desktop; rm -rf "$TMPDIR"' EXIT
+# Orca goes before script(1), its parent, which then reaps it: an Orca left to a parent that never
+# reaps stays a zombie, and a later Orca takes that for another screen reader and will not start.
+stop_orca() {
+  [ -n "$orca_pid" ] || return 0
+  pkill -P "$orca_pid" 2>/dev/null
+  wait "$orca_pid" 2>/dev/null
+  orca_pid=""
+}
+trap '[ -n "${ORCA_KEEP:-}" ] && cp "$SPOKEN" "$ORCA_KEEP"; stop_program; stop_orca; stop_desktop; rm -rf "$TMPDIR"' EXIT
 
 spoken_lines() { grep -a "SPEECH OUTPUT: '" "$SPOKEN" | sed "s/.*SPEECH OUTPUT: '\([^']*\)'.*/\1/"; }
 
@@ -43,8 +51,13 @@ press_until_part() {
   fail "after $key, four times, Orca said no line with \"$text\"; it said: $(spoken_lines | tail -n +"$((from + 1))" | tr '\n' '|')"
 }
 
-# What Orca logged as errors: text it could not speak, and exceptions of its own.
-orca_errors() { grep -ac -e "bad content sent to speak()" -e "Traceback" -e "AttributeError" "$SPOKEN"; }
+# What Orca logged as errors: text it could not speak, and exceptions of its own. Left out: those of
+# a desktop without a speech server or a braille display (Orca retries them now and then).
+orca_error_lines() {
+  grep -a -e "bad content sent to speak()" -e "^[A-Za-z_][A-Za-z0-9_.]*\(Error\|Exception\): " "$SPOKEN" |
+    grep -av -e "^brlapi\." -e "^speechd\."
+}
+orca_errors() { orca_error_lines | wc -l; }
 
 # Presses a key and waits for each of the texts to be said after it, in any order.
 press_and_hear() {
@@ -63,15 +76,20 @@ is_active() { [ "$(active_window)" = "$(printf '%x' "$1")" ]; }
 start_x 1280x1024
 start_openbox
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
-launch_program
-# Orca writes its debug output line by line only to a terminal: it runs on one, which script(1)
-# copies to the file as it comes. Its settings start empty, in a folder of its own.
+# Orca first, as at a blind user's desktop: it hears only the windows that open once it listens, and
+# a program started before it was ready had its help window open unheard. Orca writes its debug
+# output line by line only to a terminal: it runs on one, which script(1) copies to the file as it
+# comes. Its settings start empty, in a folder of its own.
+step "starting Orca"
 mkdir -p "$TMPDIR/orca-settings"
 script -qfec "orca -u '$TMPDIR/orca-settings' --debug-file /dev/stdout" "$SPOKEN" >/dev/null 2>&1 &
 orca_pid=$!
+wait_until 30000 grep -aq "ORCA: Startup complete" "$SPOKEN" || fail "Orca did not finish starting"
+launch_program
 
 # The instructions open first, with the focus on Start. Tab goes on to their text, with the caret at
 # its start: Down reads on, line by line, past the blank line under the title.
+step "the instructions"
 wait_until 20000 said_after 0 "Start push button" || fail "Orca never read the instructions: $(spoken_lines | tr '\n' '|')"
 press_and_hear_part Tab "Instructions"
 press_until_part Down "This program will help you configure"
@@ -80,6 +98,7 @@ press_and_hear Escape "Buffer Enable combo box" "Always Enabled"
 xdotool key Escape
 wait_until 10000 is_gone "Buffer Enable" || fail "Esc left the Buffer Enable window open"
 
+step "the installed cards"
 # The installed cards: the focus on Close, Tab on to the list, which reads from the first card's model on.
 cards=$(window_id "$CARDS_TITLE") || fail "no installed-cards window"
 main=$(window_id "$MAIN_TITLE") || fail "no main window"
@@ -90,6 +109,7 @@ press_until_part Down "MZ-Trio"
 xdotool key Escape
 wait_until 10000 is_active "$main" || fail "the main window did not become active"
 
+step "walking the circles"
 # End and Home: the last and the first circle of the layout.
 press_and_hear End "Interrupt Enable, IEN4/INP4 check box not checked"
 press_and_hear Home "Buffer Enable, BEN/TST check box not checked"
@@ -99,6 +119,7 @@ press_and_hear Right "Interrupt Enable, IEN1/INP1 check box not checked"
 press_and_hear Left "Interrupt Enable, IEN0/INP0 check box not checked"
 press_and_hear Return "Interrupt Enable combo box" "Disabled"
 popup=$(window_id "Interrupt Enable") || fail "Enter opened no Interrupt Enable window"
+step "Down in the closed list"
 # Down in the closed list: Qt 6.4 gives Orca nothing it says (a name change and a selection change
 # without the selection interface behind it), and a changed description would come with the list
 # where the text belongs, which Orca logs as an error: none may come once Orca has had the change.
@@ -108,10 +129,8 @@ heard_new_name() {
   grep -aq "EVENT MANAGER: Dequeued object:property-change:accessible-name \[combo box | Programmable\]" "$SPOKEN"
 }
 wait_until 10000 heard_new_name || fail "after Down Orca had no word of the list's new choice"
-sleep 0.5
-[ "$(orca_errors)" = "$errors" ] ||
-  fail "Orca logged errors as the choice changed: $(grep -a -e 'bad content' -e Error "$SPOKEN" | tail -2)"
 
+step "the pinned circle"
 # Back in the main window while the popup is pinned open: the circle says it is pressed in.
 from=$(spoken_lines | wc -l)
 timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
@@ -120,4 +139,7 @@ wait_until 10000 said_after "$from" "Interrupt Enable, IEN0/INP0 check box check
 timeout 5 xdotool windowactivate --sync "$popup" 2>/dev/null
 wait_until 5000 is_active "$popup" || fail "the Interrupt Enable window did not become active again"
 press_and_hear Escape "Interrupt Enable, IEN0/INP0 check box not checked"
+# Orca has spoken what came after the change of choice, so it has handled the change itself too.
+[ "$(orca_errors)" = "$errors" ] ||
+  fail "Orca logged errors as the choice changed: $(orca_error_lines | tail -2)"
 echo "Orca said what the keys did: $(spoken_lines | wc -l) lines"

@@ -399,7 +399,7 @@ start_wm "$WM"
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(first_windows second_monitor minimise_restore help_again reopen above manager_returns shrink)
 for case in "${cases[@]}"; do
-  echo "$case under $WM"
+  step "$case under $WM"
   "case_$case"
 done
 echo "PASS: ${cases[*]} under $WM"

@@ -16,8 +16,24 @@ program_pid=""
 TMPDIR=$(mktemp -d)
 PROGRAM_LOG="$TMPDIR/program.log"
 
+# Milliseconds since the epoch, without a process of its own.
+now_ms() {
+  local t=${EPOCHREALTIME//[.,]/}
+  echo $((t / 1000))
+}
+TEST_STARTED_MS=$(now_ms)
+
+# Names the step the test is at, with the seconds since it started: a test stopped at its time limit
+# shows in its output where it was, and a failure names its step.
+CURRENT_STEP="start"
+step() {
+  CURRENT_STEP=$*
+  local ms=$(($(now_ms) - TEST_STARTED_MS))
+  printf '[%d.%01d s] %s\n' $((ms / 1000)) $((ms % 1000 / 100)) "$*"
+}
+
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL (at step: $CURRENT_STEP): $*" >&2
   [ -n "${PROGRAM_LOG:-}" ] && [ -f "$PROGRAM_LOG" ] && sed "s/^/  program: /" "$PROGRAM_LOG" >&2
   exit 1
 }
@@ -37,6 +53,7 @@ stop_desktop() {
 
 # Starts the program on the current display with the two-card dump, its output in PROGRAM_LOG.
 launch_program() {
+  step "starting the program"
   KELDRV_PCI_DUMP="$FIXTURES/two_cards.dump" "$SETTINGS" >>"$PROGRAM_LOG" 2>&1 &
   program_pid=$!
 }
@@ -47,15 +64,16 @@ stop_program() {
 }
 trap 'stop_program; stop_desktop; rm -rf "$TMPDIR"' EXIT
 
-# Runs a command every 50 ms until it succeeds or the milliseconds run out.
+# Runs a command every 50 ms until it succeeds or the milliseconds have run out, by the clock: a
+# command that is slow to answer does not stretch the wait.
 wait_until() {
   local ms=$1; shift
-  local tries=$((ms / 50)) i
-  for ((i = 0; i <= tries; i++)); do
+  local deadline=$(($(now_ms) + ms))
+  while :; do
     "$@" >/dev/null 2>&1 && return 0
+    (($(now_ms) < deadline)) || return 1
     sleep 0.05
   done
-  return 1
 }
 
 # Starts an X server of the given size on a free display and makes it this shell's DISPLAY. The
@@ -63,6 +81,7 @@ wait_until() {
 # clients, so servers of other tests running at the same time are never disturbed.
 start_x() {
   local size=$1 number report="${TMPDIR:-/tmp}/xvfb-display.$$"
+  step "starting an X server of $size"
   : >"$report"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$report" >/dev/null 2>&1 &
   desktop_pids+=($!)
@@ -84,6 +103,7 @@ wm_running() {
 # each gets a bus of its own, which ends with it.
 start_wm() {
   local log="${TMPDIR:-/tmp}/$1.log"
+  step "starting $1"
   case $1 in
     openbox) openbox --sm-disable >"$log" 2>&1 & ;;
     xfwm4) dbus-run-session -- xfwm4 --sm-client-disable --compositor=off >"$log" 2>&1 & ;;

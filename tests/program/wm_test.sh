@@ -169,6 +169,9 @@ hold_buffer_until_leave() {
   "$XWIN" wait "$BUFFER_TITLE" 0 || fail "the popup closed while the pointer was inside"
 }
 
+# A user takes a popup that lingers longer than this after the pointer left it for one left open.
+readonly LEAVE_LIMIT_MS=300
+
 case_leave() {
   start_x 1280x1024
   start_wm "$WM"
@@ -189,7 +192,7 @@ case_leave() {
   "$XWIN" ping "$MAIN_TITLE" || fail "the program did not answer"
   "$XWIN" wait "$BUFFER_TITLE" 0 || fail "the popup closed while the pointer was on its caption bar"
   xdotool mousemove $((popup_x + popup_w / 2)) $((popup_y - 40))
-  "$XWIN" gone "$BUFFER_TITLE" 3000 || fail "leaving through the caption bar left the popup open"
+  "$XWIN" gone "$BUFFER_TITLE" "$LEAVE_LIMIT_MS" || fail "the popup was still open ${LEAVE_LIMIT_MS} ms after the pointer left through the caption bar"
   # Out after a drop-down list was opened and dismissed.
   hold_buffer_until_leave
   read -r cx cy _ <<<"$(client_rect "$buffer_id")"
@@ -200,7 +203,7 @@ case_leave() {
   "$XWIN" ping "$MAIN_TITLE" || fail "the program did not answer"
   "$XWIN" wait "$BUFFER_TITLE" 0 || fail "dismissing the list closed the popup"
   xdotool mousemove $((popup_x + popup_w + 60)) $((popup_y + 10))
-  "$XWIN" gone "$BUFFER_TITLE" 3000 || fail "leaving after the drop-down list left the popup open"
+  "$XWIN" gone "$BUFFER_TITLE" "$LEAVE_LIMIT_MS" || fail "the popup was still open ${LEAVE_LIMIT_MS} ms after the pointer left it after the drop-down list"
 }
 
 # Minimised by the manager: mutter keeps such a window mapped (it just does not draw it), so what
@@ -272,5 +275,6 @@ case_first_minute() {
   ((y >= my + 45 && y <= my + 90)) || fail "the installed-cards window's top $y is not just below the menu bar and header line (client top $my)"
 }
 
+step "$1"
 "case_$1"
 echo "PASS: $1"

@@ -226,10 +226,14 @@ static int run(Display* dpy, int argc, char** argv)
     if (strcmp(cmd, "wait") == 0 || strcmp(cmd, "gone") == 0) {
         const int want = strcmp(cmd, "wait") == 0;
         const long deadline = now_ms() + (argc > 3 ? atol(argv[3]) : 10000);
-        do {
+        // Looks once more at the deadline itself: a short limit is a bound on the program, not on
+        // how often this looks.
+        for (;;) {
             if ((find(dpy, root, title, 0, 0) != 0) == want) return 0;
-            usleep(50000);
-        } while (now_ms() < deadline);
+            const long left = deadline - now_ms();
+            if (left < 0) break;
+            usleep((useconds_t)(left < 20 ? left : 20) * 1000);
+        }
         fprintf(stderr, "xwin: timed out waiting for \"%s\" to %s\n", title, want ? "appear" : "go");
         return 1;
     }

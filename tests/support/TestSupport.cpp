@@ -1,6 +1,7 @@
 // Message-box scripting and event-loop waiting for the GUI tests.
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tests {
@@ -54,14 +56,63 @@ bool runUntil(const std::function<bool()>& condition, int timeoutMs)
     return condition();
 }
 
-void runFor(int ms)
+namespace {
+// Counts every event the application delivers, to whatever object.
+struct DeliveryCount : QObject {
+    int delivered = 0;
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++delivered;
+        return false;
+    }
+};
+} // namespace
+
+bool runUntilQuiet(int timeoutMs)
 {
     QEventLoop loop;
-    QTimer end;
-    end.setSingleShot(true);
-    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
-    end.start(ms);
+    QObject marker;
+    DeliveryCount count;
+    QCoreApplication::instance()->installEventFilter(&count);
+    bool quiet = false;
+    int markersRun = 0;
+    auto postMarker = [&] {
+        QMetaObject::invokeMethod(&marker, [&] { ++markersRun; }, Qt::QueuedConnection);
+    };
+    // Connected after the application's own handler, so whatever it posts on the same announcement
+    // shows as more than our marker in the round after it.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (markersRun == 1 && count.delivered == 1) {
+            quiet = true;
+            loop.quit();
+            return;
+        }
+        markersRun = 0;
+        count.delivered = 0;
+        postMarker();
+    });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(timeoutMs);
+    postMarker();
     loop.exec();
+    QCoreApplication::instance()->removeEventFilter(&count);
+    return quiet;
+}
+
+bool runPastTimer(int ms, int timeoutMs)
+{
+    QTimer marker;
+    marker.setSingleShot(true);
+    marker.setTimerType(Qt::PreciseTimer);
+    bool fired = false;
+    QObject::connect(&marker, &QTimer::timeout, [&] { fired = true; });
+    marker.start(ms);
+    QElapsedTimer waited;
+    waited.start();
+    if (!runUntil([&] { return fired; }, timeoutMs)) return false;
+    return runUntilQuiet(std::max<int>(1, timeoutMs - int(waited.elapsed())));
 }
 
 namespace {

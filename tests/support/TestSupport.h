@@ -44,8 +44,16 @@ void settle();
 // time is up; returns the condition.
 bool runUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
-// Runs a real event loop for a while, for checks that something did not happen in that time.
-void runFor(int ms);
+// Runs a real event loop until everything posted before the call has been handled and the loop
+// then found nothing more to do: the dispatcher announced it was about to sleep after a round in
+// which only our own marker ran. Whatever the program does when its queue runs empty (the idle
+// event) has had its chance by then, so a check that "nothing happened" made after it cannot pass
+// merely because the program was slow. Returns false if the loop never went quiet in time.
+bool runUntilQuiet(int timeoutMs = 5000);
+
+// Runs a real event loop until a timer of `ms`, started now, has fired and the loop has gone quiet
+// after it: every timer of the same or a shorter period started before the call has ticked by then.
+bool runPastTimer(int ms, int timeoutMs = 5000);
 
 // Returns once the widget's window has painted again, so every paint asked for before the call,
 // and every event posted before it, has been handled: a check that "nothing was painted" or

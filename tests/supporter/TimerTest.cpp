@@ -21,7 +21,8 @@
 namespace {
 
 using tests::MessageBoxScript;
-using tests::runFor;
+using tests::runPastTimer;
+using tests::runUntilQuiet;
 using tests::runUntil;
 
 class SupporterTimer : public ::testing::Test {
@@ -139,7 +140,7 @@ TEST_F(SupporterTimer, DestroyingTheSupporterStopsItsTimer)
     tk::TimerWindow::setTimerLimit(1);
     tk::TimerWindow other;
     EXPECT_TRUE(other.setTimer(1, 1000)) << "the destroyed supporter still holds its timer";
-    runFor(2 * TSetupSupporter::kTimerPeriodMs);
+    ASSERT_TRUE(runPastTimer(TSetupSupporter::kTimerPeriodMs));
     EXPECT_EQ(0, calibCalls) << "a tick reached the destroyed supporter";
 }
 
@@ -208,7 +209,7 @@ TEST_F(SupporterTimer, NoTimerAtTheEndOfTheSetUpIsReportedAndTheSetUpIsNotTriedA
         sup->FirstIdle(sender, done);
     });
     ASSERT_TRUE(runUntil([&] { return !boxes.asked().empty(); }));
-    runFor(50);
+    ASSERT_TRUE(runUntilQuiet());
 
     ASSERT_EQ(1u, boxes.asked().size());
     EXPECT_TRUE(boxes.asked()[0].text.startsWith("Not enough timers available")) << boxes.asked()[0].text.toStdString();

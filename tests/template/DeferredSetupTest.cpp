@@ -21,7 +21,8 @@
 
 namespace {
 
-using tests::runFor;
+using tests::runPastTimer;
+using tests::runUntilQuiet;
 using tests::runUntil;
 using MainWindow = tests::MainWindowTest;
 
@@ -32,7 +33,7 @@ TEST_F(MainWindow, FirstIdleUnhooksItselfAndBuildsTheHeaderAndTheWindowsOnce)
     EXPECT_EQ(nullptr, main.SetSup->HelpForm());
     showAndSetUp();
     EXPECT_FALSE(app->hasOnIdle());
-    runFor(50);
+    ASSERT_TRUE(runUntilQuiet());
 
     tk::Label* header = main.SetSup->HeaderLabel();
     ASSERT_NE(nullptr, header);
@@ -125,7 +126,8 @@ TEST_F(MainWindow, HelpShowsOnceAHundredMillisecondsAfterTheSetUpAndTheTimerStop
     EXPECT_FALSE(main.SetSup->timerRunning());
 
     help->close();
-    runFor(250);
+    // Past a whole period of the supporter's timer, had it been left running.
+    ASSERT_TRUE(runPastTimer(TSetupSupporter::kTimerPeriodMs));
     EXPECT_FALSE(help->isVisible()) << "the help is shown once";
 }
 

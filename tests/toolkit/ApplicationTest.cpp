@@ -50,7 +50,7 @@ private:
     int length_;
 };
 
-using tests::runFor;
+using tests::runUntilQuiet;
 using tests::runUntil;
 
 tk::Application& app() { return *tk::Application::instance(); }
@@ -83,13 +83,14 @@ TEST_F(ApplicationIdle, AHandlerThatUnhooksItselfRunsExactlyOnce)
         sender->setOnIdle(nullptr);
     });
     QObject target;
+    int invoked = 0;
     for (int ms : {20, 40, 60})
         QTimer::singleShot(ms, &target, [&] {
             QMetaObject::invokeMethod(
-                &target, [] {}, Qt::QueuedConnection);
+                &target, [&] { ++invoked; }, Qt::QueuedConnection);
         });
-    ASSERT_TRUE(runUntil([&] { return runs > 0; }));
-    runFor(100);
+    ASSERT_TRUE(runUntil([&] { return runs > 0 && invoked == 3; }));
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_EQ(1, runs);
 }
 
@@ -184,7 +185,7 @@ TEST_F(ApplicationIdle, WaitsForTheShownMainFormToPaintFirst)
         paintedAtIdle.push_back(watch.painted);
         sender->setOnIdle(nullptr);
     });
-    runFor(200);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_TRUE(paintedAtIdle.empty()) << "the queue ran empty before the main form painted";
     main.expose();
     ASSERT_TRUE(runUntil([&] { return !paintedAtIdle.empty(); }));
@@ -223,7 +224,7 @@ TEST_F(ApplicationIdle, AMainFormThatNeverPaintsHoldsItBackOnlyForASecond)
         ranAgain = true;
         sender->setOnIdle(nullptr);
     });
-    runFor(100);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_FALSE(ranAgain) << "the form shown again was not waited for";
     main.expose();
     EXPECT_TRUE(runUntil([&] { return ranAgain; }));
@@ -245,7 +246,7 @@ TEST_F(ApplicationIdle, AnotherWindowsPaintDoesNotStandForTheMainForms)
     PaintWatch otherWatch(other.client());
     other.show();
     ASSERT_TRUE(runUntil([&] { return otherWatch.painted; })) << "the other window never painted";
-    runFor(100);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_TRUE(paintedAtIdle.empty()) << "the idle ran on another window's paint";
     main.expose();
     ASSERT_TRUE(runUntil([&] { return !paintedAtIdle.empty(); }));
@@ -267,7 +268,7 @@ TEST_F(ApplicationIdle, WaitsForANewPaintEachTimeTheMainFormIsShownAgain)
         paintedAtIdle.push_back(watch.painted);
         sender->setOnIdle(nullptr);
     });
-    runFor(200);
+    ASSERT_TRUE(runUntilQuiet());
     EXPECT_TRUE(paintedAtIdle.empty()) << "the idle took the paint before the hiding for a new one";
     main.expose();
     ASSERT_TRUE(runUntil([&] { return !paintedAtIdle.empty(); }));

@@ -14,7 +14,7 @@
 
 namespace {
 
-using tests::runFor;
+using tests::runPastTimer;
 using tests::runUntil;
 
 TEST(TimerWindow, TicksCarryTheirTimerNumber)
@@ -46,9 +46,14 @@ TEST(TimerWindow, SettingARunningTimerRestartsIt)
         lastStart = clock.elapsed();
         window.setTimer(1, period);
     });
+    int restarts = 0;
+    QObject::connect(&restarter, &QTimer::timeout, [&] {
+        if (++restarts == 6) restarter.stop();
+    });
     restarter.start(50);
-    runFor(400);
-    restarter.stop();
+    // Once the restarts stop, the timer ticks a whole period after the last of them.
+    ASSERT_TRUE(runUntil([&] { return !earlyBy.empty(); }));
+    EXPECT_EQ(6, restarts);
     for (qint64 early : earlyBy) EXPECT_LE(early, 5) << "a tick came " << early << " ms before its period was up";
 }
 
@@ -62,7 +67,8 @@ TEST(TimerWindow, KillingATimerStopsItsTicks)
     window.killTimer(1);
     EXPECT_FALSE(window.isRunning(1));
     const int before = ticks;
-    runFor(60);
+    // A timer of the same period started after the kill fires after any tick still due.
+    ASSERT_TRUE(runPastTimer(10));
     EXPECT_EQ(before, ticks);
 }
 
