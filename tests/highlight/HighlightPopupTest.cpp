@@ -7,6 +7,7 @@
 #include "toolkit/StdCtrls.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QWindow>
 
@@ -358,6 +359,10 @@ protected:
             EXPECT_EQ(state != State::Hover, circle->Pinned());
         }
         EXPECT_EQ(state == State::Pinned || state == State::PinnedUntilLeave, main.entry("&Buffer Enable")->checked());
+        // A screen reader hears the circle checked exactly while its entry is.
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(circle);
+        ASSERT_NE(nullptr, reader);
+        EXPECT_EQ(state == State::Pinned || state == State::PinnedUntilLeave, bool(reader->state().checked));
         // Popup-active follows the active window; the look follows both states.
         const bool active = QApplication::activeWindow() == popup;
         EXPECT_EQ(active, circle->PopupActive());

@@ -305,7 +305,8 @@ TEST_P(EnterOnAButton, PressesIt)
 INSTANTIATE_TEST_SUITE_P(DoneAndNext, EnterOnAButton,
                          ::testing::Values(ButtonCase{"DoneButton", Qt::Key_Return, Qt::NoModifier, ""},
                                            ButtonCase{"DoneButton", Qt::Key_Enter, Qt::KeypadModifier, ""},
-                                           ButtonCase{"NextButton", Qt::Key_Return, Qt::NoModifier,
+                                           ButtonCase{"NextButton", Qt::Key_Return, Qt::NoModifier, "Interrupt Enable"},
+                                           ButtonCase{"NextButton", Qt::Key_Enter, Qt::KeypadModifier,
                                                       "Interrupt Enable"}),
                          [](const ::testing::TestParamInfo<ButtonCase>& row) {
                              return caseName(row.param.button, row.param.key)

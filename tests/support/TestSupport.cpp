@@ -77,7 +77,8 @@ bool runUntilQuiet(int timeoutMs)
     bool quiet = false;
     int markersRun = 0;
     auto postMarker = [&] {
-        QMetaObject::invokeMethod(&marker, [&] { ++markersRun; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &marker, [&] { ++markersRun; }, Qt::QueuedConnection);
     };
     // Connected after the application's own handler, so whatever it posts on the same announcement
     // shows as more than our marker in the round after it.

@@ -22,8 +22,8 @@ namespace {
 
 using tests::MessageBoxScript;
 using tests::runPastTimer;
-using tests::runUntilQuiet;
 using tests::runUntil;
+using tests::runUntilQuiet;
 
 class SupporterTimer : public ::testing::Test {
 protected:

@@ -22,8 +22,8 @@
 namespace {
 
 using tests::runPastTimer;
-using tests::runUntilQuiet;
 using tests::runUntil;
+using tests::runUntilQuiet;
 using MainWindow = tests::MainWindowTest;
 
 TEST_F(MainWindow, FirstIdleUnhooksItselfAndBuildsTheHeaderAndTheWindowsOnce)

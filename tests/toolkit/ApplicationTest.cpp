@@ -50,8 +50,8 @@ private:
     int length_;
 };
 
-using tests::runUntilQuiet;
 using tests::runUntil;
+using tests::runUntilQuiet;
 
 tk::Application& app() { return *tk::Application::instance(); }
 

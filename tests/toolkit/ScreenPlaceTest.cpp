@@ -120,9 +120,13 @@ struct MonitorOfCase {
 };
 
 const MonitorOfCase kMonitorsOf[] = {
-    {"WhollyOnTheLeft", {0, 0, 1280, 1024}, 0},     {"WhollyOnTheRight", {1280, 0, 1920, 1080}, 1},
-    {"MostlyOnTheLeft", {900, 100, 500, 300}, 0},   {"MostlyOnTheRight", {1200, 100, 500, 300}, 1},
+    {"WhollyOnTheLeft", {0, 0, 1280, 1024}, 0},
+    {"WhollyOnTheRight", {1280, 0, 1920, 1080}, 1},
+    {"MostlyOnTheLeft", {900, 100, 500, 300}, 0},
+    {"MostlyOnTheRight", {1200, 100, 500, 300}, 1},
     {"OnNoneTheNearest", {3300, 500, 100, 100}, 1},
+    {"OnNoneLeftOfAllTheNearest", {-400, 200, 100, 100}, 0},
+    {"OnNoneBelowTheLeftTheNearest", {500, 1500, 100, 100}, 0},
 };
 
 class MonitorOfWindow : public ::testing::TestWithParam<MonitorOfCase> {};
