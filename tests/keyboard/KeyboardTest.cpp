@@ -305,8 +305,7 @@ TEST_P(EnterOnAButton, PressesIt)
 INSTANTIATE_TEST_SUITE_P(DoneAndNext, EnterOnAButton,
                          ::testing::Values(ButtonCase{"DoneButton", Qt::Key_Return, Qt::NoModifier, ""},
                                            ButtonCase{"DoneButton", Qt::Key_Enter, Qt::KeypadModifier, ""},
-                                           ButtonCase{"NextButton", Qt::Key_Return, Qt::NoModifier, "Interrupt Enable"},
-                                           ButtonCase{"NextButton", Qt::Key_Enter, Qt::KeypadModifier,
+                                           ButtonCase{"NextButton", Qt::Key_Return, Qt::NoModifier,
                                                       "Interrupt Enable"}),
                          [](const ::testing::TestParamInfo<ButtonCase>& row) {
                              return caseName(row.param.button, row.param.key)
@@ -473,9 +472,13 @@ TEST_F(BoardKeyboard, EnterPressesTheFocusedButtonBeforeTheWindowsDefault)
     tests::settle();
 
     press(Qt::Key_Return);
-
     EXPECT_EQ(1, clicks);
     EXPECT_TRUE(help->isVisible()) << "Enter pressed the default button, not the focused one";
+
+    // The keypad's Enter as well: here no window of ours presses the focused button for it.
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(2, clicks) << "the keypad's Enter did not press the focused button";
+    EXPECT_TRUE(help->isVisible()) << "the keypad's Enter pressed the default button, not the focused one";
 }
 
 TEST_F(BoardKeyboard, F10OpensTheFirstMenuOfTheBar)
