@@ -17,18 +17,21 @@ if [ "${1:-}" = --source ]; then
 fi
 build=$(realpath -m "${1:-$source_dir/build/package}")
 
-# The packages that debian/control's Build-Depends names (the first of any alternatives, without versions;
-# debhelper provides debhelper-compat), so that all that are missing are named or installed at once.
+# The packages that debian/control's Build-Depends names (the first of any alternatives, without versions,
+# architecture qualifiers or build profiles, so also those the tests need; debhelper provides
+# debhelper-compat), so that all that are missing are named or installed at once.
 build_dependencies() {
   sed -n '/^Build-Depends:/,/^[^ ]/p' debian/control | sed '1s/^Build-Depends://; /^[^ ]/d' | tr ',' '\n' |
-    sed 's/|.*//; s/(.*)//; s/\[.*\]//; s/<.*>//; s/[[:space:]]//g' | grep . | sed 's/^debhelper-compat$/debhelper/'
+    sed 's/|.*//; s/(.*)//; s/\[.*\]//; s/<.*>//; s/:[a-z0-9]*//; s/[[:space:]]//g' | grep . |
+    sed 's/^debhelper-compat$/debhelper/'
 }
 
 {
   SETTINGS_DEPS=none . scripts/deps.sh
-  # dpkg-dev runs the build; file tells dh's tools the ELF files apart.
+  # build-essential is what every Debian package build needs besides its Build-Depends (dpkg-buildpackage
+  # checks it with them); dpkg-dev runs the build; file tells dh's tools the ELF files apart.
   # shellcheck disable=SC2046 # one package name a word
-  install_missing_packages dpkg-dev file $(build_dependencies)
+  install_missing_packages build-essential dpkg-dev file $(build_dependencies)
 } >&2
 
 version=$(dpkg-parsechangelog -S Version)
