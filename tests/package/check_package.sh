@@ -43,7 +43,7 @@ contents=$scratch/contents
 dpkg-deb -x "$deb" "$contents" || fail "dpkg-deb cannot unpack the package"
 for file in usr/bin/Settings usr/bin/mz-settings usr/lib/*/mz-settings/libKELDRV.so \
             usr/share/man/man1/Settings.1.gz usr/share/man/man1/mz-settings.1.gz \
-            usr/share/doc/mz-settings/copyright usr/share/doc/mz-settings/changelog.Debian.gz \
+            usr/share/doc/mz-settings/copyright usr/share/doc/mz-settings/changelog.gz \
             usr/share/applications/com.quorin.mzsettings.desktop usr/share/metainfo/com.quorin.mzsettings.metainfo.xml \
             usr/share/icons/hicolor/256x256/apps/com.quorin.mzsettings.png usr/lib/udev/rules.d/60-mz-settings.rules; do
     # shellcheck disable=SC2086 # the library's folder is found by its pattern
@@ -64,23 +64,31 @@ grep -Eq '^Depends:.*\badduser\b' <<<"$fields" || fail "the package does not dep
 grep -Eq '^Depends:.*\blibqt6gui6\b' <<<"$fields" || fail "the package does not depend on libqt6gui6: $fields"
 grep -q 'addgroup --system --quiet mz-cards' "$control/postinst" || fail "postinst does not make the group mz-cards"
 
-# Debian's own hardening check on every ELF file: PIE, stack protector, fortified calls, read-only relocations,
-# bind-now and control flow protection (the x86 IBT and SHSTK properties) must be there. Stack clash
-# protection shows in the code only in a function with a frame of a page or more; the compiler's record of its
-# options in the debug package shows that it was on for every compilation unit.
+# Debian's own hardening check on every ELF file: PIE, stack protector, fortified calls, read-only relocations
+# and bind-now. Not its control flow check: it reads the x86 IBT and SHSTK mark, which the linker gives only
+# when every object linked has it, and Debian 12's C library start files (crt1.o, crti.o) have none, so no
+# program linked on Debian 12 carries it. Both that protection and stack clash protection (which shows in
+# the code only in a function with a frame of a page or more) show instead in the compiler's record of its
+# options, in the debug symbols package: every compilation unit must have had them.
 debug_contents=$scratch/debug-contents
 dbgsym=$(ls "$build"/mz-settings-dbgsym_*.*deb 2>/dev/null | head -n 1)
 dpkg-deb -x "$dbgsym" "$debug_contents" 2>/dev/null || fail "no debug symbols package beside the package: [$dbgsym]"
 for elf in "$contents"/usr/bin/Settings "$contents"/usr/lib/*/mz-settings/libKELDRV.so; do
     name=${elf#"$contents"}
-    hardening-check "$elf" >"$scratch/hardening" 2>&1 || { cat "$scratch/hardening" >&2; fail "hardening-check fails on $name"; }
-    grep -q 'Control flow integrity: yes' "$scratch/hardening" || fail "$name has no control flow protection"
+    hardening-check --nocfprotection "$elf" >"$scratch/hardening" 2>&1 ||
+        { cat "$scratch/hardening" >&2; fail "hardening-check fails on $name"; }
+    # Each compilation unit names its producer (the compiler and its options) in the string table of the
+    # program's debug file or, once dwz has merged what the files share, of the package's common one.
     build_id=$(readelf -n "$elf" | sed -n 's/^ *Build ID: //p')
-    debug=$debug_contents/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
-    producers=$(readelf --debug-dump=info "$debug" 2>/dev/null | grep 'DW_AT_producer' | grep -c 'GNU C')
-    protected=$(readelf --debug-dump=info "$debug" 2>/dev/null | grep 'DW_AT_producer' | grep -c -- '-fstack-clash-protection')
-    [ "$producers" -gt 0 ] && [ "$producers" = "$protected" ] ||
-        fail "$name: $protected of $producers compilation units with -fstack-clash-protection"
+    producers=$(for debug in "$debug_contents/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" \
+                             "$debug_contents"/usr/lib/debug/.dwz/*/mz-settings.debug; do
+        readelf -z -W -p .debug_str "$debug" 2>/dev/null | grep -o 'GNU C.*'
+    done | sort -u)
+    [ -n "$producers" ] || fail "$name: no compiler named in its debug symbols"
+    for flag in -fstack-clash-protection -fcf-protection; do
+        without=$(grep -v -c -- "$flag" <<<"$producers")
+        [ "$without" = 0 ] || fail "$name: $without of its compilers' option lists lack $flag"
+    done
 done
 sh "$source/tests/install/check_runpaths.sh" "$contents" || fail "a packaged ELF file has a RUNPATH relative to the current directory"
 
