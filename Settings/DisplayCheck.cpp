@@ -188,10 +188,7 @@ std::string firstLineOf(const QString& text)
 
 // Qt's note that it made up a runtime folder comes with any platform when XDG_RUNTIME_DIR is not set; it says
 // nothing about why the platform did not start.
-bool isReason(const HeldMessage& message)
-{
-    return message.type != QtDebugMsg && message.type != QtInfoMsg && !message.text.startsWith(u"QStandardPaths:");
-}
+bool isReason(const HeldMessage& message) { return !message.text.startsWith(u"QStandardPaths:"); }
 
 // The platform's notes held so far and Qt's last word, as the reason of the one line; then the program ends.
 // Nothing of the program has started that an exit would need to finish.
@@ -235,6 +232,7 @@ void onPlatformStartMessage(QtMsgType type, const QMessageLogContext& context, c
 // windows (vkkhrdisplay); Qt would abort when the main window is made, or show nothing.
 std::optional<std::string> windowProblem()
 {
+    if (!qGuiApp) return std::nullopt;
     if (!QGuiApplication::primaryScreen())
         return "the platform '" + QGuiApplication::platformName().toStdString() + "' has no screen";
     if (QGuiApplication::platformName() == u"vkkhrdisplay")
