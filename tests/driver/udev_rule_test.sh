@@ -88,8 +88,10 @@ done
 # kernel's) and the rule is the only one udev finds. A rule udev cannot parse, or whose keys it reads
 # otherwise, lists no RUN command for the card.
 # udevadm_runs <action> <vendor> <device>: the RUN commands udevadm test lists for such a device.
+# The rule is copied first: the installed one (the autopkgtest's) lies under a rules folder that the namespace hides.
+cp "$rules" "$scratch/rule.rules"
 udevadm_runs() {
-    SYSTEMD_DEVICE_VERIFY_SYSFS=0 unshare -m --propagation private bash -s "$rules" "$@" <<'NAMESPACE' 2>&1
+    SYSTEMD_DEVICE_VERIFY_SYSFS=0 unshare -m --propagation private bash -s "$scratch/rule.rules" "$@" <<'NAMESPACE' 2>&1
 set -e
 rules=$1 action=$2
 mount -t tmpfs made-up-sysfs /sys
@@ -105,7 +107,7 @@ for folder in /etc/udev/rules.d /usr/lib/udev/rules.d /lib/udev/rules.d /run/ude
     [ -d "$folder" ] && ! [ -L "$folder" ] && mount -t tmpfs none "$folder"
 done
 mkdir -p /run/udev/rules.d
-cp "$rules" /run/udev/rules.d/
+cp "$rules" /run/udev/rules.d/60-mz-settings.rules
 udevadm test --action="$action" "$card" 2>&1 | grep "^run: " || true
 NAMESPACE
 }
