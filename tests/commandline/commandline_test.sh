@@ -2,7 +2,8 @@
 # commandline_test.sh <program> <fixture folder>: the program's command line on a machine without a display.
 # Each case runs the program with no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM (unless the case names one that
 # cannot be reached) and checks its exit code, its standard output and its standard error; a program that hangs
-# or opens a window runs into the deadline.
+# or opens a window runs into the deadline. The platforms that need no display (offscreen, minimal, vnc) show
+# the window; those cases wait for it instead.
 set -u
 program=$(realpath "$1") fixtures=$2
 scratch=$(mktemp -d)
@@ -179,7 +180,10 @@ case_env=()
 
 # The platforms that draw into memory (offscreen, minimal) or serve the window to remote viewers (vnc) show it
 # wherever the program runs: chosen on purpose, they start the program as on a desktop. Each case waits for its
-# platform's sign that the window is there and requires the program to be still running then.
+# platform's sign that the window is there and requires the program to be still running then. Every sign comes
+# after the program's own checks of the platform: Qt's note that the platform cannot raise a window comes as
+# the main window is shown, the minimal platform's first frame picture as it is painted, and the VNC server's
+# greeting once the event loop runs (Qt accepts a viewer's connection there).
 # run_shown_case <platform> <sign: a file in the working folder | "stderr:<text>" | "vnc:<port>">
 run_shown_case() {
     local platform=$1 sign=$2 pid shown=false
