@@ -2,6 +2,7 @@
 // here, where the program can still say so in one line and end with its own exit code.
 #include "Settings/DisplayCheck.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -185,39 +186,58 @@ std::string firstLineOf(const QString& text)
     return line;
 }
 
-// The platform's notes held so far and Qt's last word, as the reason of the one line.
-void sayNoPlatformStarts(const QString& lastWord)
+// Qt's note that it made up a runtime folder comes with any platform when XDG_RUNTIME_DIR is not set; it says
+// nothing about why the platform did not start.
+bool isReason(const HeldMessage& message) { return !message.text.startsWith(u"QStandardPaths:"); }
+
+// The platform's notes held so far and Qt's last word, as the reason of the one line; then the program ends.
+// Nothing of the program has started that an exit would need to finish.
+[[noreturn]] void endWithNoPlatform(const std::string& lastWord)
 {
     std::string reason;
     for (const HeldMessage& message : platformStart.held)
-        if (message.type != QtDebugMsg && message.type != QtInfoMsg)
-            reason += (reason.empty() ? "" : "; ") + firstLineOf(message.text);
-    reason += (reason.empty() ? "" : "; ") + firstLineOf(lastWord);
+        if (isReason(message)) reason += (reason.empty() ? "" : "; ") + firstLineOf(message.text);
+    reason += (reason.empty() ? "" : "; ") + lastWord;
     std::fputs(noDisplayMessage(platformStart.program, "Qt: " + reason).c_str(), stderr);
     std::fflush(stderr);
+    std::_Exit(1);
 }
+
+void passOn(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (platformStart.previous)
+        platformStart.previous(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+// The Wayland plugin ends the program itself (_exit) right after this warning when the connection breaks; held
+// back, it would be lost.
+bool precedesPluginExit(const QString& text) { return text.startsWith(u"The Wayland connection "); }
 
 void onPlatformStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    const std::string category = context.category ? context.category : "";
-    // Only the platform's own notes are held back, to become the reason; Qt's others go out as they come, so
-    // that one written just before a platform ends the program itself (_exit, as the Wayland plugin does when
-    // the connection breaks) is not lost.
-    if (type != QtFatalMsg && category.starts_with("qt.qpa")) {
-        platformStart.held.push_back({type, category, text});
+    // Qt aborts when a fatal message's handler returns.
+    if (type == QtFatalMsg) endWithNoPlatform(firstLineOf(text));
+    // Debug output shows only when asked for, and then also when the platform fails; every warning on the way
+    // to a platform that does not start is held back, to become the reason, or to go out once it has started.
+    if (type == QtDebugMsg || type == QtInfoMsg || precedesPluginExit(text)) {
+        passOn(type, context, text);
         return;
     }
-    if (type != QtFatalMsg) {
-        if (platformStart.previous)
-            platformStart.previous(type, context, text);
-        else
-            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-        return;
-    }
-    sayNoPlatformStarts(text);
-    // Qt aborts when a fatal message's handler returns; nothing of the program has started that an exit
-    // would need to finish.
-    std::_Exit(1);
+    platformStart.held.push_back({type, context.category ? context.category : "", text});
+}
+
+// A platform can start without a screen (linuxfb without a framebuffer), or on a screen that shows only Vulkan
+// windows (vkkhrdisplay); Qt would abort when the main window is made, or show nothing.
+std::optional<std::string> windowProblem()
+{
+    if (!qGuiApp) return std::nullopt;
+    if (!QGuiApplication::primaryScreen())
+        return "the platform '" + QGuiApplication::platformName().toStdString() + "' has no screen";
+    if (QGuiApplication::platformName() == u"vkkhrdisplay")
+        return "the platform 'vkkhrdisplay' shows Vulkan windows only";
+    return std::nullopt;
 }
 
 } // namespace
@@ -242,6 +262,7 @@ PlatformStartGuard::~PlatformStartGuard() { release(); }
 void PlatformStartGuard::release()
 {
     if (!platformStart.guarding) return;
+    if (const std::optional<std::string> problem = windowProblem()) endWithNoPlatform(*problem);
     platformStart.guarding = false;
     qInstallMessageHandler(platformStart.previous);
     for (const HeldMessage& message : std::exchange(platformStart.held, {})) {

@@ -15,9 +15,11 @@ std::string noDisplayMessage(const std::string& program, const std::string& prob
 
 // Qt ends the program with an abort when no platform it tries can start: a platform with no plugin installed
 // (Wayland without qt6-wayland), or a display that passed the check above and then failed Qt's own start (a
-// socket that answers without a compositor behind it). While a guard lives, that failure becomes the program's
-// one line and exit code 1 instead, with Qt's notes on the way there as the reason; when Qt starts, release()
-// hands the notes it held back to the message handler that was there before.
+// socket that answers without a compositor behind it, eglfs without a graphics device); and when the main
+// window is made on a platform that started without a screen (linuxfb without a framebuffer). While a guard
+// lives, that failure becomes the program's one line and exit code 1 instead, with Qt's warnings on the way
+// there as the reason; release() ends the program the same way when the platform has no screen to show the
+// window on, and otherwise hands the warnings it held back to the message handler that was there before.
 class PlatformStartGuard {
 public:
     explicit PlatformStartGuard(const char* argv0);

@@ -22,7 +22,7 @@ SETTINGS_PACKAGES=(
   openbox xfwm4 mutter weston xwayland x11-utils qt6-wayland
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher
   appstream desktop-file-utils dpkg-dev file lintian man-db clang-format mold
-  debhelper autopkgtest
+  debhelper autopkgtest udev devscripts
 )
 
 # Prints those of the named packages that are not installed.

@@ -4,8 +4,9 @@
 # its results beside the tree it builds, and the copy keeps the working tree free of dh's files), without the
 # tests, on every core. The README's command and the debian_package test both build it here.
 # Usage: bash scripts/package.sh [--source] [build folder]   (build/package when none is given)
-# --source builds the source package too (`dpkg-buildpackage -us -uc`), from an upstream tarball of the tree
-# without debian/ beside it, so that lintian can read both halves of the .changes.
+# --source builds the source package too (`dpkg-buildpackage -us -uc`): a native one (the project is its own
+# packager), whose tarball holds the tree in the folder mz-settings-<version>, so that lintian can read both
+# halves of the .changes.
 # The build's own lines go to standard error; the package's path is the one line on standard output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,22 +18,25 @@ if [ "${1:-}" = --source ]; then
 fi
 build=$(realpath -m "${1:-$source_dir/build/package}")
 
-# The packages that debian/control's Build-Depends names (the first of any alternatives, without versions;
-# debhelper provides debhelper-compat), so that all that are missing are named or installed at once.
+# The packages that debian/control's Build-Depends names (the first of any alternatives, without versions,
+# architecture qualifiers or build profiles, so also those the tests need; debhelper provides
+# debhelper-compat), so that all that are missing are named or installed at once.
 build_dependencies() {
   sed -n '/^Build-Depends:/,/^[^ ]/p' debian/control | sed '1s/^Build-Depends://; /^[^ ]/d' | tr ',' '\n' |
-    sed 's/|.*//; s/(.*)//; s/\[.*\]//; s/<.*>//; s/[[:space:]]//g' | grep . | sed 's/^debhelper-compat$/debhelper/'
+    sed 's/|.*//; s/(.*)//; s/\[.*\]//; s/<.*>//; s/:[a-z0-9]*//; s/[[:space:]]//g' | grep . |
+    sed 's/^debhelper-compat$/debhelper/'
 }
 
 {
   SETTINGS_DEPS=none . scripts/deps.sh
-  # dpkg-dev runs the build; file tells dh's tools the ELF files apart.
+  # build-essential is what every Debian package build needs besides its Build-Depends (dpkg-buildpackage
+  # checks it with them); dpkg-dev runs the build; file tells dh's tools the ELF files apart.
   # shellcheck disable=SC2046 # one package name a word
-  install_missing_packages dpkg-dev file $(build_dependencies)
+  install_missing_packages build-essential dpkg-dev file $(build_dependencies)
 } >&2
 
 version=$(dpkg-parsechangelog -S Version)
-tree=$build/mz-settings-${version%%-*}
+tree=$build/mz-settings-$version
 rm -rf "$build"
 mkdir -p "$tree"
 # What the repository holds (with changes not yet committed), not the build folders; a tree that is not a
@@ -48,9 +52,6 @@ fi
 # nocheck: the tests are the project's suite, run apart; parallel: every core, as a user wants it.
 export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"
 if $with_source; then
-  # The tarball's bytes rest on the tree and the changelog's date only, as the package's do.
-  tar -C "$build" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$(dpkg-parsechangelog -S Timestamp)" \
-    --exclude="$(basename "$tree")/debian" -cJf "$build/mz-settings_${version%%-*}.orig.tar.xz" "$(basename "$tree")"
   (cd "$tree" && dpkg-buildpackage -us -uc --jobs-try=auto) >&2
 else
   (cd "$tree" && dpkg-buildpackage -us -uc -b --jobs-try=auto) >&2

@@ -2,9 +2,10 @@
 # commandline_test.sh <program> <fixture folder>: the program's command line on a machine without a display.
 # Each case runs the program with no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM (unless the case names one that
 # cannot be reached) and checks its exit code, its standard output and its standard error; a program that hangs
-# or opens a window runs into the deadline.
+# or opens a window runs into the deadline. The platforms that need no display (offscreen, minimal, vnc) show
+# the window; those cases wait for it instead.
 set -u
-program=$1 fixtures=$2
+program=$(realpath "$1") fixtures=$2
 scratch=$(mktemp -d)
 server_pid=""
 wayland_pids=()
@@ -145,7 +146,81 @@ for chosen in wayland ""; do
     run_case "a Wayland display without Qt's Wayland plugin, $how" - 1 "" \
         '^Settings: no display.*Qt: .*platform plugin "wayland".*--list-cards'
 done
-program=$1
+program=$(realpath "$1")
+
+# Every platform Qt can be asked for. Those that need a display, a screen or a device give the one line and
+# exit code 1 when theirs is not there; each case names one that cannot be there on any machine, so that a
+# builder with a framebuffer or a graphics card gets the same result.
+plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null)/platforms
+printf '{"device": "%s"}\n' "$scratch/no-dri-card" >"$scratch/kms.json"
+while IFS='|' read -r platform pattern settings; do
+    platform=${platform//@scratch@/$scratch} settings=${settings//@scratch@/$scratch}
+    missing=""
+    for plugin in ${platform//;/ }; do
+        plugin=${plugin%%:*}
+        [ "$plugin" = nonesuch ] || ls "$plugins/libq$plugin"*.so >/dev/null 2>&1 || missing=$plugin
+    done
+    if [ -n "$missing" ]; then
+        echo "skipped: QT_QPA_PLATFORM=$platform (no plugin $missing in $plugins)"
+        continue
+    fi
+    read -ra case_env <<<"QT_QPA_PLATFORM=$platform $settings"
+    run_case "QT_QPA_PLATFORM=$platform without its display, screen or device" - 1 "" \
+        "^Settings: no display.*$pattern.*--list-cards"
+done <<'TABLE'
+xcb|DISPLAY is not set|
+wayland|wayland-none.*does not answer|WAYLAND_DISPLAY=@scratch@/wayland-none
+xcb;wayland|DISPLAY is not set; .*wayland-none|WAYLAND_DISPLAY=@scratch@/wayland-none
+linuxfb:fb=@scratch@/no-fb|no-fb.*'linuxfb' has no screen|
+eglfs|Could not open DRM device .*no-dri-card|QT_QPA_EGLFS_INTEGRATION=eglfs_kms QT_QPA_EGLFS_KMS_CONFIG=@scratch@/kms.json
+vkkhrdisplay|'vkkhrdisplay' shows Vulkan windows only|
+nonesuch|platform plugin "nonesuch"|
+TABLE
+case_env=()
+
+# The platforms that draw into memory (offscreen, minimal) or serve the window to remote viewers (vnc) show it
+# wherever the program runs: chosen on purpose, they start the program as on a desktop. Each case waits for its
+# platform's sign that the window is there and requires the program to be still running then. Every sign comes
+# after the program's own checks of the platform: Qt's note that the platform cannot raise a window comes as
+# the main window is shown, the minimal platform's first frame picture as it is painted, and the VNC server's
+# greeting once the event loop runs (Qt accepts a viewer's connection there).
+# run_shown_case <platform> <sign: a file in the working folder | "stderr:<text>" | "vnc:<port>">
+run_shown_case() {
+    local platform=$1 sign=$2 pid shown=false
+    local folder=$scratch/shown-${platform%%:*}
+    if ! ls "$plugins/libq${platform%%:*}.so" >/dev/null 2>&1; then
+        echo "skipped: QT_QPA_PLATFORM=$platform (no plugin ${platform%%:*} in $plugins)"
+        return
+    fi
+    mkdir -p "$folder"
+    (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" QT_DEBUG_BACKINGSTORE=1 \
+        timeout 60 "$program" >"$folder/stdout" 2>"$folder/stderr") &
+    pid=$!
+    for _ in $(seq 600); do
+        case $sign in
+        stderr:*) grep -qF -- "${sign#stderr:}" "$folder/stderr" && shown=true ;;
+        vnc:*) python3 -c 'import socket, sys; s = socket.create_connection(("127.0.0.1", int(sys.argv[1])))
+sys.exit(0 if s.recv(12).startswith(b"RFB ") else 1)' "${sign#vnc:}" 2>/dev/null && shown=true ;;
+        *) [ -e "$folder/$sign" ] && shown=true ;;
+        esac
+        $shown && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if $shown && kill -0 "$pid" 2>/dev/null; then
+        echo "ok: QT_QPA_PLATFORM=$platform shows the window"
+    else
+        echo "FAIL: QT_QPA_PLATFORM=$platform: no sign of the window ($sign); stderr: $(cat "$folder/stderr")" >&2
+        failures=$((failures + 1))
+    fi
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+run_shown_case offscreen "stderr:This plugin does not support raise()"
+# The minimal platform writes each frame to a picture when asked (QT_DEBUG_BACKINGSTORE).
+run_shown_case minimal output0000.png
+vnc_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+run_shown_case "vnc:port=$vnc_port" "vnc:$vnc_port"
 
 # An X server that refuses this user, as for sudo without the user's cookie.
 xauth -q -f "$scratch/server.auth" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null

@@ -59,6 +59,7 @@ for id in "${family[@]}"; do
     card=$(device "0000:01:00.0" "$vendor" "$id")
     matches "$card" add || fail "the rule does not match the card $vendor:$id when it is added"
     matches "$card" change || fail "the rule does not match the card $vendor:$id when it changes (udevadm trigger)"
+    matches "$card" bind || fail "the rule does not match the card $vendor:$id when a driver is bound to it"
     matches "$card" remove && fail "the rule matches the card $vendor:$id when it is removed"
 done
 matches "$(device "0000:02:00.0" 0x8086 "${family[0]}")" add && fail "the rule matches another maker's device ${family[0]}"
@@ -81,6 +82,51 @@ done
 for file in config resource resource2_wc rom; do
     [ "$(stat -c '%A' "$card/$file")" = "-rw-------" ] || fail "the rule opened $file too: $(stat -c '%A' "$card/$file")"
 done
+
+# udev itself reads the rule and runs it against made-up devices: udevadm test in a mount namespace of its own,
+# where a scratch tree stands in for /sys (SYSTEMD_DEVICE_VERIFY_SYSFS=0 lets udev take a tree that is not the
+# kernel's) and the rule is the only one udev finds. A rule udev cannot parse, or whose keys it reads
+# otherwise, lists no RUN command for the card.
+# udevadm_runs <action> <vendor> <device>: the RUN commands udevadm test lists for such a device.
+# The rule is copied first: the installed one (the autopkgtest's) lies under a rules folder that the namespace hides.
+cp "$rules" "$scratch/rule.rules"
+udevadm_runs() {
+    SYSTEMD_DEVICE_VERIFY_SYSFS=0 unshare -m --propagation private bash -s "$scratch/rule.rules" "$@" <<'NAMESPACE' 2>&1
+set -e
+rules=$1 action=$2
+mount -t tmpfs made-up-sysfs /sys
+card=/sys/devices/pci0000:00/0000:01:00.0
+mkdir -p "$card" /sys/bus/pci/devices
+ln -s ../../../bus/pci "$card/subsystem"
+ln -s ../../../devices/pci0000:00/0000:01:00.0 /sys/bus/pci/devices/0000:01:00.0
+printf 'PCI_SLOT_NAME=0000:01:00.0\n' >"$card/uevent"
+echo "$3" >"$card/vendor"
+echo "$4" >"$card/device"
+: >"$card/resource0"
+for folder in /etc/udev/rules.d /usr/lib/udev/rules.d /lib/udev/rules.d /run/udev; do
+    [ -d "$folder" ] && ! [ -L "$folder" ] && mount -t tmpfs none "$folder"
+done
+mkdir -p /run/udev/rules.d
+cp "$rules" /run/udev/rules.d/60-mz-settings.rules
+udevadm test --action="$action" "$card" 2>&1 | grep "^run: " || true
+NAMESPACE
+}
+if ! command -v udevadm >/dev/null; then
+    fail "no udevadm here (package udev) to try the rule with"
+elif ! unshare -m --propagation private true 2>/dev/null; then
+    echo "not tried with udevadm test: no mount namespace can be made here (needs root)"
+else
+    expected="run: '/bin/sh -c 'cd /sys/devices/pci0000:00/0000:01:00.0 && chgrp mz-cards"
+    for action in add bind change; do
+        runs=$(udevadm_runs "$action" "$vendor" "${family[2]}")
+        [[ $runs == "$expected"* ]] || fail "udevadm test ($action, $vendor:${family[2]}) lists no RUN command of the rule: $runs"
+    done
+    for case in "remove $vendor ${family[2]}" "add 0x8086 ${family[2]}" "add $vendor 0x7000"; do
+        # shellcheck disable=SC2086 # the case's three words
+        runs=$(udevadm_runs $case)
+        [ -z "$runs" ] || fail "udevadm test ($case) runs the rule: $runs"
+    done
+fi
 
 [ "$failures" = 0 ] && echo "the udev rule gives the group the resource files of the family's cards only"
 exit "$failures"

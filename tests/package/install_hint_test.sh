@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # install_hint_test.sh <source dir>: scripts/package.sh as a user without root on a machine where none of the
 # packages it needs is installed (dpkg-query and id stand in for the machine's): it stops before building and
-# names every package at once, in the apt-get command that the README measures (--no-install-recommends).
+# names every package at once, in the apt-get command that the README measures (--no-install-recommends), and
+# those packages are all that a package build needs.
 set -u
 source=$1
 scratch=$(mktemp -d)
@@ -25,11 +26,19 @@ hint=$(grep '^Install them with: ' "$scratch/stderr")
 [ "$(grep -c 'apt-get' "$scratch/stderr")" = 1 ] || fail "not one apt-get command: $(cat "$scratch/stderr")"
 grep -q '^Install them with: sudo apt-get install -y --no-install-recommends ' <<<"$hint" ||
     fail "the hint is not the --no-install-recommends command: $hint"
-# Every build dependency of debian/control (debhelper for debhelper-compat), besides dpkg-dev and file.
-needed=(dpkg-dev file debhelper $(sed -n '/^Build-Depends:/,/^[^ ]/p' "$source/debian/control" |
-    grep -o '^ *[a-z0-9][a-z0-9.+-]*,\?$' | tr -d ' ,'))
-for package in "${needed[@]}"; do
-    grep -qw -- "$package" <<<"${hint#Install them with: }" || fail "the hint does not name $package: $hint"
+# dpkg's own check of the build dependencies (Build-Depends with every build profile's, and build-essential,
+# which dpkg-buildpackage requires besides) on a made-up dpkg database that holds exactly the packages of the
+# hint, each with its real version and what it provides (debhelper provides debhelper-compat). A package the
+# hint misses leaves a dependency unmet.
+read -ra named <<<"${hint#Install them with: sudo apt-get install -y --no-install-recommends }"
+database=$scratch/dpkg
+mkdir -p "$database/info" "$database/updates"
+for package in "${named[@]}"; do
+    stanza=$(dpkg-query -s "$package" 2>/dev/null || apt-cache show --no-all-versions "$package" 2>/dev/null)
+    [ -n "$stanza" ] || { fail "neither dpkg nor apt knows the package $package"; continue; }
+    printf '%s\n\n' "$(grep -v '^Status:' <<<"$stanza" | sed '1a Status: install ok installed')" >>"$database/status"
 done
-[ "$failures" = 0 ] && echo "one hint names all ${#needed[@]} packages: $hint"
+unmet=$(cd "$source" && env -u DEB_BUILD_PROFILES dpkg-checkbuilddeps --admindir="$database" debian/control 2>&1) ||
+    fail "with only the packages of the hint, dpkg-checkbuilddeps says: $unmet"
+[ "$failures" = 0 ] && echo "one hint names all ${#named[@]} packages, and they meet every build dependency: $hint"
 exit "$failures"
