@@ -193,7 +193,7 @@ run_shown_case() {
         return
     fi
     mkdir -p "$folder"
-    (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" QT_DEBUG_BACKINGSTORE=1 \
+    (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR QT_QPA_PLATFORM="$platform" QT_DEBUG_BACKINGSTORE=1 \
         timeout 60 "$program" >"$folder/stdout" 2>"$folder/stderr") &
     pid=$!
     for _ in $(seq 600); do
@@ -217,6 +217,15 @@ sys.exit(0 if s.recv(12).startswith(b"RFB ") else 1)' "${sign#vnc:}" 2>/dev/null
     wait "$pid" 2>/dev/null
 }
 run_shown_case offscreen "stderr:This plugin does not support raise()"
+# What Qt notes while a platform starts is held back, in case it becomes the reason of the one line; once the
+# platform has started it goes out after all (here: no XDG_RUNTIME_DIR, which Qt notes as it starts).
+if grep -qF "XDG_RUNTIME_DIR not set" "$scratch/shown-offscreen/stderr" 2>/dev/null ||
+    ! ls "$plugins/libqoffscreen.so" >/dev/null 2>&1; then
+    echo "ok: a note held back while the platform started went out once it had started"
+else
+    echo "FAIL: the note Qt gave while the platform started never went out; stderr: $(cat "$scratch/shown-offscreen/stderr")" >&2
+    failures=$((failures + 1))
+fi
 # The minimal platform writes each frame to a picture when asked (QT_DEBUG_BACKINGSTORE).
 run_shown_case minimal output0000.png
 vnc_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
