@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What Orca, the screen reader, says of the program under openbox: the help's text and the installed
-# cards read line by line with Down, walking three circles with Tab and the arrow keys, Enter on a
-# circle (the drop-down list's title and value), Down in the list (see below), the pressed state of
-# a pinned circle, and Esc (back on the circle). Orca's debug output holds each SPEECH OUTPUT line;
+# cards read line by line with Down, a value chosen in a drop-down list, walking three circles with
+# Tab and the arrow keys, Enter on a circle (the drop-down list's title and value), Down in the list
+# (see below), the pressed state of a pinned circle, and Esc (back on the circle); and no error of
+# Orca's own on the way. Orca's debug output holds each SPEECH OUTPUT line;
 # no sound device is needed. Run under dbus-run-session; see CMakeLists.txt beside this file.
 #   orca_test.sh      with SETTINGS set (XWIN and FIXTURES as wm_lib.sh needs them)
 set -uo pipefail
@@ -43,8 +44,16 @@ press_until_part() {
   fail "after $key, four times, Orca said no line with \"$text\"; it said: $(spoken_lines | tail -n +"$((from + 1))" | tr '\n' '|')"
 }
 
-# What Orca logged as errors: text it could not speak, and exceptions of its own.
-orca_errors() { grep -ac -e "bad content sent to speak()" -e "Traceback" -e "AttributeError" "$SPOKEN"; }
+# What Orca logged as errors: text it could not speak, and exceptions of its own. Not those of a
+# desktop without sound or a braille display: Orca logs them, with their tracebacks, as it starts.
+orca_errors() {
+  awk '/bad content sent to speak\(\)|ERROR: Could not process/ { n++ }
+       /^Traceback/ { open = 1; block = ""; next }
+       open && /^[^ ]/ { open = 0; if (block !~ /braille\.py|speechd/) n++ }
+       open { block = block $0 }
+       END { print n + 0 }' "$SPOKEN"
+}
+orca_error_lines() { grep -a -e "bad content sent to speak()" -e "ERROR: Could not process" -e "Error:" "$SPOKEN" | grep -av -e brlapi -e speechd | tail -3; }
 
 # Presses a key and waits for each of the texts to be said after it, in any order.
 press_and_hear() {
@@ -75,8 +84,12 @@ orca_pid=$!
 wait_until 20000 said_after 0 "Start push button" || fail "Orca never read the instructions: $(spoken_lines | tr '\n' '|')"
 press_and_hear_part Tab "Instructions"
 press_until_part Down "This program will help you configure"
-# Esc there shows the first option's window with the focus in its list, and Esc closes it.
+# Esc there shows the first option's window with the focus in its list. A value chosen in the list's
+# drop-down is said as the drop-down closes, and Esc closes the window.
 press_and_hear Escape "Buffer Enable combo box" "Always Enabled"
+press_and_hear_part alt+Down "List with 2 items"
+press_and_hear Down "Software Tristated"
+press_and_hear Return "Buffer Enable combo box" "Software Tristated"
 xdotool key Escape
 wait_until 10000 is_gone "Buffer Enable" || fail "Esc left the Buffer Enable window open"
 
@@ -110,7 +123,7 @@ heard_new_name() {
 wait_until 10000 heard_new_name || fail "after Down Orca had no word of the list's new choice"
 sleep 0.5
 [ "$(orca_errors)" = "$errors" ] ||
-  fail "Orca logged errors as the choice changed: $(grep -a -e 'bad content' -e Error "$SPOKEN" | tail -2)"
+  fail "Orca logged errors as the choice changed: $(orca_error_lines)"
 
 # Back in the main window while the popup is pinned open: the circle says it is pressed in.
 from=$(spoken_lines | wc -l)
@@ -120,4 +133,5 @@ wait_until 10000 said_after "$from" "Interrupt Enable, IEN0/INP0 check box check
 timeout 5 xdotool windowactivate --sync "$popup" 2>/dev/null
 wait_until 5000 is_active "$popup" || fail "the Interrupt Enable window did not become active again"
 press_and_hear Escape "Interrupt Enable, IEN0/INP0 check box not checked"
+[ "$(orca_errors)" = 0 ] || fail "Orca logged $(orca_errors) errors: $(orca_error_lines)"
 echo "Orca said what the keys did: $(spoken_lines | wc -l) lines"
