@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 #include "toolkit/StdCtrls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -477,17 +479,90 @@ TEST_F(BoardKeyboard, EnterPressesTheFocusedButtonBeforeTheWindowsDefault)
     EXPECT_TRUE(help->isVisible()) << "Enter pressed the default button, not the focused one";
 }
 
-TEST_F(BoardKeyboard, F10OpensTheFirstMenuOfTheBar)
+// The menu open on the screen, once one has opened.
+QMenu* openMenu()
 {
+    if (!tests::runUntil([] { return QApplication::activePopupWidget() != nullptr; })) return nullptr;
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// F10 opens File with its first entry highlighted, as Alt+F does: Enter runs it.
+TEST_F(BoardKeyboard, F10OpensTheFirstMenuOfTheBarWithItsFirstEntryHighlighted)
+{
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_F10, Qt::NoModifier}, std::pair{Qt::Key_F, Qt::AltModifier}}) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        focusByTab(main.IEN1Highlight);
+        press(key, modifiers);
+        QMenu* menu = openMenu();
+        ASSERT_NE(nullptr, menu);
+        EXPECT_EQ("&File", menu->menuAction()->text().toStdString());
+        ASSERT_NE(nullptr, menu->activeAction()) << "no entry highlighted";
+        EXPECT_EQ(menu->actions().first(), menu->activeAction());
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
+        EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+    }
     focusByTab(main.IEN1Highlight);
     press(Qt::Key_F10);
-    ASSERT_TRUE(tests::runUntil([] { return QApplication::activePopupWidget() != nullptr; }));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(nullptr, menu);
-    EXPECT_EQ("&File", menu->menuAction()->text().toStdString());
+    ASSERT_NE(nullptr, openMenu());
+    press(Qt::Key_Return);
+    ASSERT_NE(nullptr, main.SetSup->PCIForm());
+    EXPECT_TRUE(main.SetSup->PCIForm()->isVisible()) << "Enter did not run the first entry";
+}
+
+// A window opened from the menu bar by the keyboard, closed again: the main window comes back with the
+// focus where it was before the menu was used, not on the bar.
+struct MenuWindowCase {
+    const char* name;
+    Qt::Key menuLetter;
+    Qt::Key entryKey;
+    tk::Form* (*window)(TMainForm&);
+    bool circleFocused; // a circle had the focus before the menu; else nothing had, and the first circle takes it
+};
+
+void PrintTo(const MenuWindowCase& c, std::ostream* os) { *os << c.name; }
+
+class FromTheMenuBar : public BoardKeyboard, public ::testing::WithParamInterface<MenuWindowCase> {};
+
+TEST_P(FromTheMenuBar, ClosingTheWindowGivesTheFocusBackToWhereItWasBeforeTheMenu)
+{
+    const MenuWindowCase& c = GetParam();
+    focusByTab(main.IEN1Highlight);
+    if (!c.circleFocused) {
+        main.IEN1Highlight->clearFocus();
+        ASSERT_EQ(nullptr, main.focusWidget());
+    }
+    QWidget* expected = c.circleFocused ? main.IEN1Highlight : main.BufferHighlight;
+    press(c.menuLetter, Qt::AltModifier);
+    ASSERT_NE(nullptr, openMenu());
+    press(c.entryKey);
+    tk::Form* window = c.window(main);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(tests::waitForActive(window));
+
     press(Qt::Key_Escape);
-    press(Qt::Key_Escape);
-    EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+    ASSERT_FALSE(window->isVisible());
+    main.activateWindow();
+    ASSERT_TRUE(tests::waitForActive(&main));
+    EXPECT_EQ(expected, QApplication::focusWidget());
+    EXPECT_EQ(expected, main.focusWidget());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TechnicalSupportAndCards, FromTheMenuBar,
+    ::testing::Values(MenuWindowCase{"TechnicalSupport", Qt::Key_H, Qt::Key_T, techWindow, true},
+                      MenuWindowCase{"InstalledCards", Qt::Key_F, Qt::Key_Return, cardsWindow, true},
+                      MenuWindowCase{"TechnicalSupportNoFocusBefore", Qt::Key_H, Qt::Key_T, techWindow, false},
+                      MenuWindowCase{"InstalledCardsNoFocusBefore", Qt::Key_F, Qt::Key_Return, cardsWindow, false}),
+    [](const ::testing::TestParamInfo<MenuWindowCase>& row) { return std::string(row.param.name); });
+
+TEST_F(BoardKeyboard, TheMenuBarHasAName)
+{
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(main.menuBar());
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(QAccessible::MenuBar, bar->role());
+    EXPECT_FALSE(bar->text(QAccessible::Name).isEmpty());
 }
 
 // The caret's place in either kind of text box.
