@@ -614,6 +614,64 @@ INSTANTIATE_TEST_SUITE_P(EveryText, ReadOnlyText, ::testing::ValuesIn(kTexts),
                              return std::string(row.param.name);
                          });
 
+// How a window goes away: closed by the user with Esc (its Close button) or the close box, or hidden
+// with the minimised main window; opened again, a window the user closed starts as at its first
+// opening, and one that only went with the main window comes back as the user left it.
+enum class Away { Esc, CloseBox, WithTheMainWindow };
+
+struct ReopenCase {
+    const char* name;
+    tk::Form* (*window)(TMainForm&);
+    const char* text;
+    Away away;
+};
+
+void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenedAgain : public BoardKeyboard, public ::testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(OpenedAgain, StartsAsAtItsFirstOpeningOnceTheUserClosedIt)
+{
+    const ReopenCase& c = GetParam();
+    tk::Form* window = c.window(main);
+    ASSERT_NE(nullptr, window);
+    window->bringBack();
+    ASSERT_TRUE(tests::waitForActive(window));
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(nullptr, first);
+    auto* text = dynamic_cast<QWidget*>(window->findComponent(QString::fromLatin1(c.text)));
+    ASSERT_NE(nullptr, text);
+    ASSERT_NE(first, text) << "the window opened with the focus on its text already";
+    text->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_End, Qt::ControlModifier);
+    const int left = caretOf(text);
+    ASSERT_GT(left, 0);
+
+    switch (c.away) {
+    case Away::Esc: press(Qt::Key_Escape); break;
+    case Away::CloseBox: window->close(); break;
+    case Away::WithTheMainWindow: window->hide(); break;
+    }
+    ASSERT_FALSE(window->isVisible());
+    main.activateWindow();
+    ASSERT_TRUE(tests::waitForActive(&main));
+    window->bringBack();
+    ASSERT_TRUE(tests::waitForActive(window));
+
+    const bool closedByUser = c.away != Away::WithTheMainWindow;
+    EXPECT_EQ(closedByUser ? 0 : left, caretOf(text));
+    EXPECT_EQ(closedByUser ? first : text, QApplication::focusWidget());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TechnicalSupportAndCards, OpenedAgain,
+    ::testing::Values(ReopenCase{"TechnicalSupportEsc", techWindow, "TechMemo", Away::Esc},
+                      ReopenCase{"TechnicalSupportCloseBox", techWindow, "TechMemo", Away::CloseBox},
+                      ReopenCase{"InstalledCardsEsc", cardsWindow, "PCIMemo", Away::Esc},
+                      ReopenCase{"InstalledCardsCloseBox", cardsWindow, "PCIMemo", Away::CloseBox},
+                      ReopenCase{"InstalledCardsWithTheMainWindow", cardsWindow, "PCIMemo", Away::WithTheMainWindow}),
+    [](const ::testing::TestParamInfo<ReopenCase>& row) { return std::string(row.param.name); });
+
 class FocusMark : public KeyboardWindows {};
 
 // What the control looks like with the focus, and without it once the focus has gone elsewhere
