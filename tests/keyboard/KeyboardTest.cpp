@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 #include "toolkit/StdCtrls.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QMenu>
@@ -509,6 +510,35 @@ TEST_F(BoardKeyboard, F10OpensTheFirstMenuOfTheBarWithItsFirstEntryHighlighted)
     press(Qt::Key_Return);
     ASSERT_NE(nullptr, main.SetSup->PCIForm());
     EXPECT_TRUE(main.SetSup->PCIForm()->isVisible()) << "Enter did not run the first entry";
+}
+
+// In an option's window, which has no menu bar, Alt and a menu's letter open the main window's menu;
+// the list that has the focus neither takes the letter as a choice nor leaves a hidden row current.
+TEST_F(BoardKeyboard, AltAndAMenusLetterInAPopupOpenTheMainWindowsMenu)
+{
+    const struct {
+        Qt::Key letter;
+        const char* menu;
+    } menus[] = {{Qt::Key_F, "&File"}, {Qt::Key_S, "&Settings"}, {Qt::Key_H, "&Help"}};
+    TPopupForm* popup = openFromKeyboard(main.BufferHighlight);
+    ASSERT_NE(nullptr, popup);
+    ASSERT_EQ(static_cast<QWidget*>(main.BufferBox), QApplication::focusWidget());
+    const QString choice = main.BufferBox->currentText();
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.menu);
+        press(m.letter, Qt::AltModifier);
+        QMenu* menu = openMenu();
+        ASSERT_NE(nullptr, menu);
+        EXPECT_EQ(m.menu, menu->menuAction()->text().toStdString());
+        EXPECT_EQ(menu->actions().first(), menu->activeAction());
+        EXPECT_EQ(choice, main.BufferBox->currentText());
+        EXPECT_FALSE(main.BufferBox->view()->currentIndex().isValid()) << "a hidden row of the list is current";
+
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(tests::runUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(static_cast<QWidget*>(main.BufferBox), QApplication::focusWidget());
+    }
 }
 
 // A window opened from the menu bar by the keyboard, closed again: the main window comes back with the
