@@ -1,8 +1,6 @@
 // Activation and mouse-leave handling of the popup window.
 #include "SetupCtrls/PopupForm.h"
 
-#include "toolkit/Application.h"
-#include "toolkit/Menu.h"
 #include "toolkit/wm/ManagerQuirks.h"
 #include "toolkit/wm/WindowManager.h"
 
@@ -90,19 +88,5 @@ void TPopupForm::keyPressEvent(QKeyEvent* event)
 {
     // Keys that no control of the popup took: whoever built it knows what they do.
     if (onUnhandledKey && onUnhandledKey(event)) return;
-    if (openMainMenuByLetter(event)) return;
     tk::Form::keyPressEvent(event);
-}
-
-bool TPopupForm::openMainMenuByLetter(QKeyEvent* event)
-{
-    // The popup has no menu bar of its own: Alt and a menu's letter open the main window's menu, as
-    // in the main window, rather than reaching a control here that would take the letter as its own.
-    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || event->text().isEmpty()) return false;
-    tk::Application* app = tk::Application::instance();
-    tk::Form* main = app ? app->mainForm() : nullptr;
-    if (!main || main == this || !main->Menu()) return false;
-    if (!main->Menu()->openByLetter(event->text().at(0))) return false;
-    event->accept();
-    return true;
 }

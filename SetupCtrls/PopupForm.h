@@ -47,8 +47,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool openMainMenuByLetter(QKeyEvent* event);
-
     // Qt reports leaving the client area only, and nothing while a drop-down list holds the
     // pointer; under a window manager the frame lies outside the client, so the pointer is watched.
     QTimer leaveWatch_;

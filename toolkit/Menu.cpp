@@ -2,11 +2,13 @@
 #include "toolkit/Menu.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/Form.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -77,6 +79,33 @@ private:
 
     QMenuBar* bar_;
     QPointer<QWidget> before_;
+};
+
+// The program's other windows have no menu bar: Alt and a menu's letter typed in one of them (one
+// the window manager made active as another closed, say) open the main window's menu, as in the
+// main window, rather than being lost. Only keys that no control of the window took reach it.
+class LettersFromOtherWindows : public QObject {
+public:
+    static constexpr const char* kName = "letters_from_other_windows";
+
+    explicit LettersFromOtherWindows(tk::MainMenu* menu) : QObject(menu), menu_(menu)
+    {
+        setObjectName(QString::fromLatin1(kName));
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* window = dynamic_cast<tk::Form*>(watched);
+        if (!window || !menu_->bar() || window == menu_->bar()->window()) return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || key->text().isEmpty()) return false;
+        return menu_->openByLetter(key->text().at(0));
+    }
+
+private:
+    tk::MainMenu* menu_;
 };
 
 } // namespace
@@ -224,6 +253,8 @@ void MainMenu::attach(QMenuBar* bar)
     if (bar_->accessibleName().isEmpty()) bar_->setAccessibleName(QStringLiteral("Main menu"));
     if (!bar_->findChild<QObject*>(QString::fromLatin1(FocusBeforeTheMenu::kName), Qt::FindDirectChildrenOnly))
         new FocusBeforeTheMenu(bar_);
+    if (!findChild<QObject*>(QString::fromLatin1(LettersFromOtherWindows::kName), Qt::FindDirectChildrenOnly))
+        new LettersFromOtherWindows(this);
 }
 
 void MainMenu::openWithFirstEntry(QMenuBar* bar, QAction* top)

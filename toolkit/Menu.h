@@ -100,7 +100,8 @@ public:
 
     // Opens the top-level menu whose caption marks `letter` (as Alt and the letter do in the bar's
     // window), with its first entry highlighted; from any window of the program. Returns whether
-    // there was such a menu.
+    // there was such a menu. Alt and a letter that no control took in another window of the
+    // program do the same.
     bool openByLetter(QChar letter);
     // Opens a top-level menu of a bar with its first usable entry highlighted, as Alt and its letter do.
     static void openWithFirstEntry(QMenuBar* bar, QAction* top);

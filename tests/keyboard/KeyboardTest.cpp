@@ -541,6 +541,33 @@ TEST_F(BoardKeyboard, AltAndAMenusLetterInAPopupOpenTheMainWindowsMenu)
     }
 }
 
+// The windows without a menu bar of their own, active: Alt+F there opens the main window's File menu,
+// and Enter runs its first entry (the installed cards), as the same keys do in the main window.
+class AltFInAnotherWindow : public KeyboardWindows {};
+
+TEST_P(AltFInAnotherWindow, OpensTheMainWindowsFileMenuAndEnterRunsItsFirstEntry)
+{
+    QWidget* control = open(GetParam());
+    ASSERT_NE(nullptr, control);
+    control->setFocus(Qt::TabFocusReason);
+    tests::settle();
+    press(Qt::Key_F, Qt::AltModifier);
+    QMenu* menu = openMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ("&File", menu->menuAction()->text().toStdString());
+    press(Qt::Key_Return);
+    ASSERT_NE(nullptr, main.SetSup->PCIForm());
+    EXPECT_TRUE(tests::runUntil([&] { return main.SetSup->PCIForm()->isVisible(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(WithoutAMenuBar, AltFInAnotherWindow,
+                         ::testing::Values(WindowControl{"TechnicalSupportText", techWindow, "TechMemo"},
+                                           WindowControl{"TechnicalSupportClose", techWindow, "CloseButton"},
+                                           WindowControl{"HelpText", helpWindow, "HelpRich"}),
+                         [](const ::testing::TestParamInfo<WindowControl>& row) {
+                             return std::string(row.param.name);
+                         });
+
 // A window opened from the menu bar by the keyboard, closed again: the main window comes back with the
 // focus where it was before the menu was used, not on the bar.
 struct MenuWindowCase {
