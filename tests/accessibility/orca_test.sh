@@ -133,5 +133,25 @@ wait_until 10000 said_after "$from" "Interrupt Enable, IEN0/INP0 check box check
 timeout 5 xdotool windowactivate --sync "$popup" 2>/dev/null
 wait_until 5000 is_active "$popup" || fail "the Interrupt Enable window did not become active again"
 press_and_hear Escape "Interrupt Enable, IEN0/INP0 check box not checked"
+# F10 opens File with its first entry highlighted, which Orca says; Esc closes the menu, and Esc again
+# leaves the menu bar for the circle.
+press_and_hear_part F10 "Display MZ-Trio/Quad/Quint Cards Installed"
+xdotool key Escape
+"$XWIN" nopopup "$program_pid" 3000 || fail "Esc left the menu open"
+press_and_hear Escape "Interrupt Enable, IEN0/INP0 check box not checked"
+# Technical support opened from the menu and closed again: the focus comes back to the circle that
+# had it before the menu was used, and Orca names it.
+press_and_hear_part Tab "Resistor pull Up/Down, resistor networks check box"
+xdotool key alt+h
+"$XWIN" popup "$program_pid" 5000 || fail "Alt+H opened no menu"
+press_and_hear_part t "Technical Support"
+tech=$(window_id "$TECH_TITLE") || fail "no technical-support window"
+wait_until 5000 is_active "$tech" || fail "the technical-support window did not become active"
+xdotool key Escape
+wait_until 10000 is_gone "$TECH_TITLE" || fail "Esc left the technical-support window open"
+from=$(spoken_lines | wc -l)
+timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
+wait_until 10000 said_after "$from" "Resistor pull Up/Down, resistor networks check box not checked" ||
+  fail "back in the main window Orca did not name the circle: $(spoken_lines | tail -n +"$((from + 1))" | tr '\n' '|')"
 [ "$(orca_errors)" = 0 ] || fail "Orca logged $(orca_errors) errors: $(orca_error_lines)"
 echo "Orca said what the keys did: $(spoken_lines | wc -l) lines"
