@@ -1,15 +1,16 @@
-// Accessible interfaces of TBoardHighlight and TThreeJumper.
+// Accessible interfaces of TBoardHighlight, TThreeJumper and the drop-down lists.
 #include "SetupCtrls/Accessibility.h"
 
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/ThreeJumper.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
-#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -89,48 +90,86 @@ public:
     }
 };
 
-// Orca says a drop-down list's label and role as it takes the focus, and its choice only from its
-// description: Qt 6.4's bridge reads no value or selected item of a closed list. The description
-// is the choice, set while the list has no focus and as it takes it, before Qt tells of the focus;
-// not while it has the focus, nor as it loses it: Qt 6.4 sends a changed description with the list
-// itself where the text belongs, and Orca logs "bad content sent to speak()" and an AttributeError
-// for every such change on the control it has in focus.
-class ChoiceDescription : public QObject {
+// A closed drop-down list tells its choice as its text, which Orca reads as the list's value (as it
+// comes to the list, and as the list's drop-down closes with the choice made): Qt 6.4's own
+// interface gives a closed list no text and its bridge no selection, so Orca found no value.
+// The rest is what Qt's own does: named by the choice (labelled by its buddy label), the drop-down's
+// rows its one child, and pressing it opens or closes the drop-down. No description changes as the
+// choice does: Qt 6.4 sends a changed description with the list itself where the text belongs, which
+// Orca logs as an error.
+class ChoiceListAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ChoiceDescription(QComboBox* list) : QObject(list), list_(list)
+    explicit ChoiceListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
     {
-        follow();
-        list->installEventFilter(this);
-        connect(list, &QComboBox::currentTextChanged, this, [this] {
-            if (!list_->hasFocus() || arriving_) follow();
-        });
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
     }
 
-    bool eventFilter(QObject*, QEvent* event) override
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
     {
-        if (event->type() != QEvent::FocusIn) return false;
-        // Qt tells of the focus once the focus change is through, with what its handlers chose
-        // (a panel may choose an item as the focus enters it): until then the list is not yet the
-        // control a screen reader has in focus.
-        arriving_ = true;
-        QTimer::singleShot(0, this, [this] { arriving_ = false; });
-        follow();
-        // Said even when it did not change: a screen reader keeps what it read of an object, and
-        // what it read before this description was set would stay; the notice makes it read again.
-        QAccessibleEvent changed(list_, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&changed);
-        return false;
+        return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == list()->view() ? 0 : -1;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if ((t == QAccessible::Name || t == QAccessible::Value) && !list()->currentText().isEmpty())
+            return list()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = list()->view()->isVisible();
+        return s;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action != showMenuAction() && action != pressAction()) return;
+        if (list()->view()->isVisible())
+            list()->hidePopup();
+        else
+            list()->showPopup();
+    }
+
+    // The choice as a read-only text without a caret.
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString choice = list()->currentText();
+        if (endOffset < 0 || endOffset > choice.size()) endOffset = int(choice.size());
+        startOffset = std::clamp(startOffset, 0, endOffset);
+        return choice.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(list()->currentText().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
     }
 
 private:
-    void follow()
-    {
-        if (list_->accessibleDescription() != list_->currentText())
-            list_->setAccessibleDescription(list_->currentText());
-    }
-
-    QComboBox* list_;
-    bool arriving_ = false;
+    QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
 };
 
 bool isScrollAreaViewport(const QObject* object)
@@ -145,6 +184,8 @@ QAccessibleInterface* createInterface(const QString& className, QObject* object)
         return new ViewportAccessible(static_cast<QWidget*>(object));
     if (auto* circle = qobject_cast<TBoardHighlight*>(object)) return new CircleAccessible(circle);
     if (auto* jumper = qobject_cast<TThreeJumper*>(object)) return new JumperAccessible(jumper);
+    if (auto* list = qobject_cast<QComboBox*>(object); list && !list->isEditable())
+        return new ChoiceListAccessible(list);
     return nullptr;
 }
 
@@ -171,9 +212,10 @@ QString jumperPositionInWords(const TThreeJumper& jumper)
 
 void labelForScreenReaders(QWidget* control, const QString& label)
 {
+    // Before a screen reader first asks for the control: Qt keeps the interface it made first.
+    installSetupAccessibility();
     auto* buddy = new QLabel(label, control->parentWidget());
     buddy->setObjectName(control->objectName() + QStringLiteral("ScreenReaderLabel"));
     buddy->setBuddy(control);
     buddy->setVisible(false);
-    if (auto* list = qobject_cast<QComboBox*>(control)) new ChoiceDescription(list);
 }

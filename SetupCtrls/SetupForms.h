@@ -29,6 +29,17 @@ class TMemoForm : public tk::Form {
 public:
     explicit TMemoForm(tk::Component* owner);
     tk::Button* CloseButton = nullptr;
+
+    // Hides the window as the user closes it (Close, Esc): opened again, it starts as at its first
+    // opening, with the caret at the text's start and the focus where it first went.
+    void closeByUser();
+
+protected:
+    // The close box as well.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void startAfresh();
 };
 
 class TTechForm : public TMemoForm {

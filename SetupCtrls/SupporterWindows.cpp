@@ -296,7 +296,12 @@ bool TSetupSupporter::searchCards()
 
 void TSetupSupporter::CloseButtonClick(tk::Component* sender)
 {
-    if (auto* control = dynamic_cast<QWidget*>(sender)) control->window()->hide();
+    auto* control = dynamic_cast<QWidget*>(sender);
+    if (!control) return;
+    if (auto* form = qobject_cast<TMemoForm*>(control->window()))
+        form->closeByUser();
+    else
+        control->window()->hide();
 }
 
 void TSetupSupporter::DisplayPCIClick(tk::Component*)

@@ -2,9 +2,13 @@
 #include "toolkit/Menu.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/Form.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -29,6 +33,80 @@ void announceChecked(QAction* action)
         }
     }
 }
+
+// Qt hands the focus back from the menu bar to where it was before the menu was used only while
+// the bar's window stays active. An entry that opens another window takes the activation from it
+// with the focus still on the bar, and the window would come back with the focus there, on a
+// control that does nothing alone. The focus goes back at once, without moving the activation.
+class FocusBeforeTheMenu : public QObject {
+public:
+    static constexpr const char* kName = "focus_before_the_menu";
+
+    explicit FocusBeforeTheMenu(QMenuBar* bar) : QObject(bar), bar_(bar)
+    {
+        setObjectName(QString::fromLatin1(kName));
+        bar->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (now == bar_ && old && old != bar_ && old->window() == bar_->window()) before_ = old;
+        });
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut
+            && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+            giveBack();
+        return false;
+    }
+
+private:
+    void giveBack()
+    {
+        QWidget* window = bar_->window();
+        if (window->focusWidget() != bar_) return;
+        QWidget* back = before_ && before_->isVisible() && before_->isEnabled() ? before_.data() : firstControl();
+        before_ = nullptr;
+        if (back) back->setFocus(Qt::OtherFocusReason);
+    }
+
+    QWidget* firstControl() const
+    {
+        QWidget* window = bar_->window();
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+            if (w != bar_ && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) return w;
+        return nullptr;
+    }
+
+    QMenuBar* bar_;
+    QPointer<QWidget> before_;
+};
+
+// The program's other windows have no menu bar: Alt and a menu's letter typed in one of them (one
+// the window manager made active as another closed, say) open the main window's menu, as in the
+// main window, rather than being lost. Only keys that no control of the window took reach it.
+class LettersFromOtherWindows : public QObject {
+public:
+    static constexpr const char* kName = "letters_from_other_windows";
+
+    explicit LettersFromOtherWindows(tk::MainMenu* menu) : QObject(menu), menu_(menu)
+    {
+        setObjectName(QString::fromLatin1(kName));
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* window = dynamic_cast<tk::Form*>(watched);
+        if (!window || !menu_->bar() || window == menu_->bar()->window()) return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || key->text().isEmpty()) return false;
+        return menu_->openByLetter(key->text().at(0));
+    }
+
+private:
+    tk::MainMenu* menu_;
+};
 
 } // namespace
 
@@ -171,6 +249,39 @@ void MainMenu::attach(QMenuBar* bar)
     bar_->clear();
     for (MenuItem* item : items_) bar_->addAction(item->action_);
     openFirstMenuWithF10(bar_);
+    // Read out as the focus comes to it from the keyboard (Alt alone).
+    if (bar_->accessibleName().isEmpty()) bar_->setAccessibleName(QStringLiteral("Main menu"));
+    if (!bar_->findChild<QObject*>(QString::fromLatin1(FocusBeforeTheMenu::kName), Qt::FindDirectChildrenOnly))
+        new FocusBeforeTheMenu(bar_);
+    if (!findChild<QObject*>(QString::fromLatin1(LettersFromOtherWindows::kName), Qt::FindDirectChildrenOnly))
+        new LettersFromOtherWindows(this);
+}
+
+void MainMenu::openWithFirstEntry(QMenuBar* bar, QAction* top)
+{
+    bar->setActiveAction(top);
+    QMenu* menu = top->menu();
+    if (!menu || !menu->isVisible()) return;
+    // Highlighted as Alt and the menu's letter highlight it: Enter runs it, a screen reader says it.
+    for (QAction* entry : menu->actions())
+        if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
+            menu->setActiveAction(entry);
+            return;
+        }
+}
+
+bool MainMenu::openByLetter(QChar letter)
+{
+    if (!bar_ || !bar_->isVisible()) return false;
+    for (MenuItem* item : items_) {
+        QAction* top = item->action_;
+        const QKeySequence mnemonic = QKeySequence::mnemonic(top->text());
+        if (!top->isVisible() || !top->isEnabled() || mnemonic.isEmpty()) continue;
+        if (mnemonic[0].key() != Qt::Key(letter.toUpper().unicode())) continue;
+        openWithFirstEntry(bar_, top);
+        return true;
+    }
+    return false;
 }
 
 void MainMenu::openFirstMenuWithF10(QMenuBar* bar)
@@ -185,7 +296,7 @@ void MainMenu::openFirstMenuWithF10(QMenuBar* bar)
         if (!bar->isVisible()) return;
         for (QAction* action : bar->actions())
             if (action->isVisible() && action->isEnabled()) {
-                bar->setActiveAction(action);
+                openWithFirstEntry(bar, action);
                 return;
             }
     });

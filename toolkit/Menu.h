@@ -92,9 +92,19 @@ public:
     void insert(int index, MenuItem* item);
     void add(MenuItem* item) { insert(count(), item); }
 
-    // Shows the menu in the bar; F10 in the bar's window opens its first menu.
+    // Shows the menu in the bar; F10 in the bar's window opens its first menu. The bar gives the
+    // focus back to where it was before the menu was used when another window takes the activation
+    // from it (a window an entry opened), so that its window comes back with the focus there.
     void attach(QMenuBar* bar);
     QMenuBar* bar() const;
+
+    // Opens the top-level menu whose caption marks `letter` (as Alt and the letter do in the bar's
+    // window), with its first entry highlighted; from any window of the program. Returns whether
+    // there was such a menu. Alt and a letter that no control took in another window of the
+    // program do the same.
+    bool openByLetter(QChar letter);
+    // Opens a top-level menu of a bar with its first usable entry highlighted, as Alt and its letter do.
+    static void openWithFirstEntry(QMenuBar* bar, QAction* top);
 
 private:
     static void openFirstMenuWithF10(QMenuBar* bar);

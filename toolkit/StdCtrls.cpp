@@ -12,6 +12,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 
 namespace tk {
@@ -180,13 +181,36 @@ ComboBox::ComboBox(Component* owner, QWidget* parent) : QComboBox(parent), Compo
     setCurrentIndex(-1);
     // `activated` comes only from the user; `currentIndexChanged` would also report code.
     connect(this, &QComboBox::activated, this, [this] { Application::fire(OnChange, this); });
+    // A letter typed in the closed list searches its rows through the hidden drop-down, leaving
+    // the row it found current there.
+    connect(view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& row) {
+        if (row.isValid() && !view()->isVisible()) clearHiddenRowLater();
+    });
 }
 
 void ComboBox::hidePopup()
 {
     QComboBox::hidePopup();
     // Opening the list makes its row current again.
-    if (QItemSelectionModel* rows = view() ? view()->selectionModel() : nullptr) rows->clearCurrentIndex();
+    clearHiddenRowLater();
+}
+
+void ComboBox::clearHiddenRowLater()
+{
+    QTimer::singleShot(0, this, [this] {
+        QItemSelectionModel* rows = view() ? view()->selectionModel() : nullptr;
+        if (rows && !view()->isVisible()) rows->clearCurrentIndex();
+    });
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event)
+{
+    constexpr Qt::KeyboardModifiers kCommand = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+    if ((event->modifiers() & kCommand) && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 Memo::Memo(Component* owner, QWidget* parent) : QPlainTextEdit(parent), Component(owner)

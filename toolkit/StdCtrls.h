@@ -73,6 +73,15 @@ public:
     // The closed list's current row would read to a screen reader as focused beside the real
     // focus, once the list has been open: it has none while the list is closed.
     void hidePopup() override;
+
+protected:
+    // Keys with Alt, Ctrl or Meta are the window's (menus, shortcuts), never a search for a choice.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Takes the current row from the hidden drop-down once what made it current is through:
+    // Enter in the drop-down chooses its current row after closing it.
+    void clearHiddenRowLater();
 };
 
 class Memo : public QPlainTextEdit, public Component {

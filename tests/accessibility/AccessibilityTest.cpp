@@ -11,6 +11,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 struct SpokenCircle {
@@ -75,33 +79,108 @@ TEST(Accessibility, EachDropDownListIsLabelledByItsOptionsTitle)
     }
 }
 
-// Orca reads a closed list's choice from its description as the list takes the focus; a change of
-// description while the list has the focus reaches Orca from Qt 6.4 in a form it logs as an error.
-TEST(Accessibility, AListIsDescribedByItsChoiceAsItTakesTheFocus)
+// What Qt tells a screen reader, as it tells it: the kind of each notice and the object it is about.
+class HeardNotices {
+public:
+    HeardNotices()
+    {
+        previous_ = QAccessible::installUpdateHandler(&HeardNotices::hear);
+        current_ = this;
+    }
+    ~HeardNotices()
+    {
+        QAccessible::installUpdateHandler(previous_);
+        current_ = nullptr;
+    }
+    int count(QAccessible::Event type, const QObject* about) const
+    {
+        return int(std::count(notices_.begin(), notices_.end(), std::make_pair(type, about)));
+    }
+    int countFrom(std::size_t first, QAccessible::Event type, const QObject* about) const
+    {
+        return int(std::count(notices_.begin() + std::ptrdiff_t(std::min(first, notices_.size())), notices_.end(),
+                              std::make_pair(type, about)));
+    }
+    std::size_t size() const { return notices_.size(); }
+
+private:
+    static void hear(QAccessibleEvent* event)
+    {
+        if (current_) current_->notices_.emplace_back(event->type(), event->object());
+    }
+    static inline HeardNotices* current_ = nullptr;
+    QAccessible::UpdateHandler previous_ = nullptr;
+    std::vector<std::pair<QAccessible::Event, const QObject*>> notices_;
+};
+
+QString textOf(QAccessibleInterface* list)
+{
+    QAccessibleTextInterface* text = list->textInterface();
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text)");
+}
+
+// A screen reader reads a closed list's choice as its value, from the list's text: the choice made in
+// the drop-down with Alt+Down, Down and Enter is there as the focus comes back to the list. Qt 6.4
+// sends a changed description with the list itself where the text belongs, which Orca logs as an
+// error: the description never changes.
+TEST(AccessibilityOnTheBus, TheChoiceMadeInTheDropDownIsTheListsTextAsTheFocusComesBack)
 {
     TMainForm form;
-    tk::ComboBox* list = form.IBox;
-    EXPECT_EQ(list->currentText(), list->accessibleDescription());
-    list->setItemIndex(1);
-    EXPECT_EQ("Programmable", list->accessibleDescription().toStdString());
-
+    tk::ComboBox* list = form.BufferBox;
+    list->setItemIndex(0);
     QWidget* popup = list->window();
     popup->show();
     popup->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
-    // A choice made as the focus arrives (a panel's handler for the focus entering it) comes
-    // before Qt tells of the focus: it is followed.
+    // Qt tells only while a screen reader listens: on an X server, with the accessibility bus up.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000)) << "no accessibility bus";
+    HeardNotices heard;
     list->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(list->hasFocus());
-    list->setItemIndex(0);
-    EXPECT_EQ("Disabled", list->accessibleDescription().toStdString()) << "not followed as the focus arrived";
-    // Once the focus is told, a change is not: the description stays until the list takes the focus again.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(QAccessible::ComboBox, box->role());
+    EXPECT_EQ("Always Enabled", textOf(box).toStdString());
+    EXPECT_EQ("Always Enabled", box->text(QAccessible::Value).toStdString());
+
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->view()->isVisible(); }));
+    EXPECT_TRUE(box->state().expanded);
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    const std::size_t beforeEnter = heard.size();
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->view()->isVisible() && list->hasFocus(); }));
     QCoreApplication::processEvents();
-    list->setItemIndex(2);
-    EXPECT_EQ("Disabled", list->accessibleDescription().toStdString()) << "changed while focused";
-    list->clearFocus();
-    list->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ("Always Enabled", list->accessibleDescription().toStdString());
+
+    EXPECT_EQ("Software Tristated", textOf(box).toStdString());
+    EXPECT_EQ("Software Tristated", box->text(QAccessible::Value).toStdString());
+    EXPECT_FALSE(box->state().expanded);
+    EXPECT_EQ(1, heard.countFrom(beforeEnter, QAccessible::ValueChanged, list)) << "the choice was not told once";
+    EXPECT_EQ(1, heard.countFrom(beforeEnter, QAccessible::Focus, list)) << "the focus coming back was not told once";
+    EXPECT_EQ(0, heard.count(QAccessible::DescriptionChanged, list));
+    EXPECT_EQ(0, heard.count(QAccessible::NameChanged, list));
+    EXPECT_EQ(QString(), box->text(QAccessible::Description));
+}
+
+// The list's label, role and press action are those of Qt's own list; its one child the drop-down's rows.
+TEST(Accessibility, AListOpensAndClosesByItsPressActionAndHoldsItsRows)
+{
+    TMainForm form;
+    tk::ComboBox* list = form.IBox;
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(1, box->childCount());
+    QAccessibleInterface* rows = box->child(0);
+    ASSERT_NE(nullptr, rows);
+    EXPECT_EQ(list->view(), rows->object());
+    EXPECT_EQ(0, box->indexOfChild(rows));
+    EXPECT_EQ(3, rows->childCount());
+    list->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    box->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(list->view()->isVisible());
+    box->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(list->view()->isVisible());
 }
 
 TEST(Accessibility, PressingACirclePinsItsPopup)
@@ -156,6 +235,7 @@ TEST(Accessibility, AClosedListHasNoRowThatReadsAsFocused)
     list->showPopup();
     ASSERT_TRUE(list->view()->currentIndex().isValid());
     list->hidePopup();
+    QCoreApplication::processEvents();
 
     EXPECT_FALSE(list->view()->currentIndex().isValid());
     QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list->view());

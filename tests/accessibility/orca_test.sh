@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What Orca, the screen reader, says of the program under openbox: the help's text and the installed
-# cards read line by line with Down, walking three circles with Tab and the arrow keys, Enter on a
-# circle (the drop-down list's title and value), Down in the list (see below), the pressed state of
-# a pinned circle, and Esc (back on the circle). Orca's debug output holds each SPEECH OUTPUT line;
+# cards read line by line with Down, a value chosen in a drop-down list, walking three circles with
+# Tab and the arrow keys, Enter on a circle (the drop-down list's title and value), Down in the list
+# (see below), the pressed state of a pinned circle, and Esc (back on the circle); and no error of
+# Orca's own on the way. Orca's debug output holds each SPEECH OUTPUT line;
 # no sound device is needed. Run under dbus-run-session; see CMakeLists.txt beside this file.
 #   orca_test.sh      with SETTINGS set (XWIN and FIXTURES as wm_lib.sh needs them)
 set -uo pipefail
@@ -51,13 +52,16 @@ press_until_part() {
   fail "after $key, four times, Orca said no line with \"$text\"; it said: $(spoken_lines | tail -n +"$((from + 1))" | tr '\n' '|')"
 }
 
-# What Orca logged as errors: text it could not speak, and exceptions of its own. Left out: those of
-# a desktop without a speech server or a braille display (Orca retries them now and then).
-orca_error_lines() {
-  grep -a -e "bad content sent to speak()" -e "^[A-Za-z_][A-Za-z0-9_.]*\(Error\|Exception\): " "$SPOKEN" |
-    grep -av -e "^brlapi\." -e "^speechd\."
+# What Orca logged as errors: text it could not speak, and exceptions of its own. Not those of a
+# desktop without sound or a braille display: Orca logs them, with their tracebacks, as it starts.
+orca_errors() {
+  awk '/bad content sent to speak\(\)|ERROR: Could not process/ { n++ }
+       /^Traceback/ { open = 1; block = ""; next }
+       open && /^[^ ]/ { open = 0; if (block !~ /braille\.py|speechd/) n++ }
+       open { block = block $0 }
+       END { print n + 0 }' "$SPOKEN"
 }
-orca_errors() { orca_error_lines | wc -l; }
+orca_error_lines() { grep -a -e "bad content sent to speak()" -e "ERROR: Could not process" -e "Error:" "$SPOKEN" | grep -av -e brlapi -e speechd | tail -3; }
 
 # Presses a key and waits for each of the texts to be said after it, in any order.
 press_and_hear() {
@@ -93,8 +97,12 @@ step "the instructions"
 wait_until 20000 said_after 0 "Start push button" || fail "Orca never read the instructions: $(spoken_lines | tr '\n' '|')"
 press_and_hear_part Tab "Instructions"
 press_until_part Down "This program will help you configure"
-# Esc there shows the first option's window with the focus in its list, and Esc closes it.
+# Esc there shows the first option's window with the focus in its list. A value chosen in the list's
+# drop-down is said as the drop-down closes, and Esc closes the window.
 press_and_hear Escape "Buffer Enable combo box" "Always Enabled"
+press_and_hear_part alt+Down "List with 2 items"
+press_and_hear Down "Software Tristated"
+press_and_hear Return "Buffer Enable combo box" "Software Tristated"
 xdotool key Escape
 wait_until 10000 is_gone "Buffer Enable" || fail "Esc left the Buffer Enable window open"
 
@@ -121,9 +129,8 @@ press_and_hear Return "Interrupt Enable combo box" "Disabled"
 popup=$(window_id "Interrupt Enable") || fail "Enter opened no Interrupt Enable window"
 step "Down in the closed list"
 # Down in the closed list: Qt 6.4 gives Orca nothing it says (a name change and a selection change
-# without the selection interface behind it), and a changed description would come with the list
-# where the text belongs, which Orca logs as an error: none may come once Orca has had the change.
-errors=$(orca_errors)
+# without the selection interface behind it). Orca may log no error for it: the check at the end, once
+# Orca has spoken what came after, covers it.
 xdotool key Down
 heard_new_name() {
   grep -aq "EVENT MANAGER: Dequeued object:property-change:accessible-name \[combo box | Programmable\]" "$SPOKEN"
@@ -139,7 +146,25 @@ wait_until 10000 said_after "$from" "Interrupt Enable, IEN0/INP0 check box check
 timeout 5 xdotool windowactivate --sync "$popup" 2>/dev/null
 wait_until 5000 is_active "$popup" || fail "the Interrupt Enable window did not become active again"
 press_and_hear Escape "Interrupt Enable, IEN0/INP0 check box not checked"
-# Orca has spoken what came after the change of choice, so it has handled the change itself too.
-[ "$(orca_errors)" = "$errors" ] ||
-  fail "Orca logged errors as the choice changed: $(orca_error_lines | tail -2)"
+# F10 opens File with its first entry highlighted, which Orca says; Esc closes the menu, and Esc again
+# leaves the menu bar for the circle.
+press_and_hear_part F10 "Display MZ-Trio/Quad/Quint Cards Installed"
+xdotool key Escape
+"$XWIN" nopopup "$program_pid" 3000 || fail "Esc left the menu open"
+press_and_hear Escape "Interrupt Enable, IEN0/INP0 check box not checked"
+# Technical support opened from the menu and closed again: the focus comes back to the circle that
+# had it before the menu was used, and Orca names it.
+press_and_hear_part Tab "Resistor pull Up/Down, resistor networks check box"
+xdotool key alt+h
+"$XWIN" popup "$program_pid" 5000 || fail "Alt+H opened no menu"
+press_and_hear_part t "Technical Support"
+tech=$(window_id "$TECH_TITLE") || fail "no technical-support window"
+wait_until 5000 is_active "$tech" || fail "the technical-support window did not become active"
+xdotool key Escape
+wait_until 10000 is_gone "$TECH_TITLE" || fail "Esc left the technical-support window open"
+from=$(spoken_lines | wc -l)
+timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null
+wait_until 10000 said_after "$from" "Resistor pull Up/Down, resistor networks check box not checked" ||
+  fail "back in the main window Orca did not name the circle: $(spoken_lines | tail -n +"$((from + 1))" | tr '\n' '|')"
+[ "$(orca_errors)" = 0 ] || fail "Orca logged $(orca_errors) errors: $(orca_error_lines)"
 echo "Orca said what the keys did: $(spoken_lines | wc -l) lines"

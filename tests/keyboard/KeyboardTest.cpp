@@ -11,6 +11,8 @@
 #include "tests/support/TestSupport.h"
 #include "toolkit/StdCtrls.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -481,17 +484,146 @@ TEST_F(BoardKeyboard, EnterPressesTheFocusedButtonBeforeTheWindowsDefault)
     EXPECT_TRUE(help->isVisible()) << "the keypad's Enter pressed the default button, not the focused one";
 }
 
-TEST_F(BoardKeyboard, F10OpensTheFirstMenuOfTheBar)
+// The menu open on the screen, once one has opened.
+QMenu* openMenu()
 {
+    if (!tests::runUntil([] { return QApplication::activePopupWidget() != nullptr; })) return nullptr;
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// F10 opens File with its first entry highlighted, as Alt+F does: Enter runs it.
+TEST_F(BoardKeyboard, F10OpensTheFirstMenuOfTheBarWithItsFirstEntryHighlighted)
+{
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_F10, Qt::NoModifier}, std::pair{Qt::Key_F, Qt::AltModifier}}) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        focusByTab(main.IEN1Highlight);
+        press(key, modifiers);
+        QMenu* menu = openMenu();
+        ASSERT_NE(nullptr, menu);
+        EXPECT_EQ("&File", menu->menuAction()->text().toStdString());
+        ASSERT_NE(nullptr, menu->activeAction()) << "no entry highlighted";
+        EXPECT_EQ(menu->actions().first(), menu->activeAction());
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
+        EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+    }
     focusByTab(main.IEN1Highlight);
     press(Qt::Key_F10);
-    ASSERT_TRUE(tests::runUntil([] { return QApplication::activePopupWidget() != nullptr; }));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(nullptr, openMenu());
+    press(Qt::Key_Return);
+    ASSERT_NE(nullptr, main.SetSup->PCIForm());
+    EXPECT_TRUE(main.SetSup->PCIForm()->isVisible()) << "Enter did not run the first entry";
+}
+
+// In an option's window, which has no menu bar, Alt and a menu's letter open the main window's menu;
+// the list that has the focus neither takes the letter as a choice nor leaves a hidden row current.
+TEST_F(BoardKeyboard, AltAndAMenusLetterInAPopupOpenTheMainWindowsMenu)
+{
+    const struct {
+        Qt::Key letter;
+        const char* menu;
+    } menus[] = {{Qt::Key_F, "&File"}, {Qt::Key_S, "&Settings"}, {Qt::Key_H, "&Help"}};
+    TPopupForm* popup = openFromKeyboard(main.BufferHighlight);
+    ASSERT_NE(nullptr, popup);
+    ASSERT_EQ(static_cast<QWidget*>(main.BufferBox), QApplication::focusWidget());
+    const QString choice = main.BufferBox->currentText();
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.menu);
+        press(m.letter, Qt::AltModifier);
+        QMenu* menu = openMenu();
+        ASSERT_NE(nullptr, menu);
+        EXPECT_EQ(m.menu, menu->menuAction()->text().toStdString());
+        EXPECT_EQ(menu->actions().first(), menu->activeAction());
+        EXPECT_EQ(choice, main.BufferBox->currentText());
+        EXPECT_FALSE(main.BufferBox->view()->currentIndex().isValid()) << "a hidden row of the list is current";
+
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(tests::runUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(static_cast<QWidget*>(main.BufferBox), QApplication::focusWidget());
+    }
+}
+
+// The windows without a menu bar of their own, active: Alt+F there opens the main window's File menu,
+// and Enter runs its first entry (the installed cards), as the same keys do in the main window.
+class AltFInAnotherWindow : public KeyboardWindows {};
+
+TEST_P(AltFInAnotherWindow, OpensTheMainWindowsFileMenuAndEnterRunsItsFirstEntry)
+{
+    QWidget* control = open(GetParam());
+    ASSERT_NE(nullptr, control);
+    control->setFocus(Qt::TabFocusReason);
+    tests::settle();
+    press(Qt::Key_F, Qt::AltModifier);
+    QMenu* menu = openMenu();
     ASSERT_NE(nullptr, menu);
     EXPECT_EQ("&File", menu->menuAction()->text().toStdString());
+    press(Qt::Key_Return);
+    ASSERT_NE(nullptr, main.SetSup->PCIForm());
+    EXPECT_TRUE(tests::runUntil([&] { return main.SetSup->PCIForm()->isVisible(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(WithoutAMenuBar, AltFInAnotherWindow,
+                         ::testing::Values(WindowControl{"TechnicalSupportText", techWindow, "TechMemo"},
+                                           WindowControl{"TechnicalSupportClose", techWindow, "CloseButton"},
+                                           WindowControl{"HelpText", helpWindow, "HelpRich"}),
+                         [](const ::testing::TestParamInfo<WindowControl>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// A window opened from the menu bar by the keyboard, closed again: the main window comes back with the
+// focus where it was before the menu was used, not on the bar.
+struct MenuWindowCase {
+    const char* name;
+    Qt::Key menuLetter;
+    Qt::Key entryKey;
+    tk::Form* (*window)(TMainForm&);
+    bool circleFocused; // a circle had the focus before the menu; else nothing had, and the first circle takes it
+};
+
+void PrintTo(const MenuWindowCase& c, std::ostream* os) { *os << c.name; }
+
+class FromTheMenuBar : public BoardKeyboard, public ::testing::WithParamInterface<MenuWindowCase> {};
+
+TEST_P(FromTheMenuBar, ClosingTheWindowGivesTheFocusBackToWhereItWasBeforeTheMenu)
+{
+    const MenuWindowCase& c = GetParam();
+    focusByTab(main.IEN1Highlight);
+    if (!c.circleFocused) {
+        main.IEN1Highlight->clearFocus();
+        ASSERT_EQ(nullptr, main.focusWidget());
+    }
+    QWidget* expected = c.circleFocused ? main.IEN1Highlight : main.BufferHighlight;
+    press(c.menuLetter, Qt::AltModifier);
+    ASSERT_NE(nullptr, openMenu());
+    press(c.entryKey);
+    tk::Form* window = c.window(main);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(tests::waitForActive(window));
+
     press(Qt::Key_Escape);
-    press(Qt::Key_Escape);
-    EXPECT_EQ(nullptr, QApplication::activePopupWidget());
+    ASSERT_FALSE(window->isVisible());
+    main.activateWindow();
+    ASSERT_TRUE(tests::waitForActive(&main));
+    EXPECT_EQ(expected, QApplication::focusWidget());
+    EXPECT_EQ(expected, main.focusWidget());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TechnicalSupportAndCards, FromTheMenuBar,
+    ::testing::Values(MenuWindowCase{"TechnicalSupport", Qt::Key_H, Qt::Key_T, techWindow, true},
+                      MenuWindowCase{"InstalledCards", Qt::Key_F, Qt::Key_Return, cardsWindow, true},
+                      MenuWindowCase{"TechnicalSupportNoFocusBefore", Qt::Key_H, Qt::Key_T, techWindow, false},
+                      MenuWindowCase{"InstalledCardsNoFocusBefore", Qt::Key_F, Qt::Key_Return, cardsWindow, false}),
+    [](const ::testing::TestParamInfo<MenuWindowCase>& row) { return std::string(row.param.name); });
+
+TEST_F(BoardKeyboard, TheMenuBarHasAName)
+{
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(main.menuBar());
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(QAccessible::MenuBar, bar->role());
+    EXPECT_FALSE(bar->text(QAccessible::Name).isEmpty());
 }
 
 // The caret's place in either kind of text box.
@@ -542,6 +674,64 @@ INSTANTIATE_TEST_SUITE_P(EveryText, ReadOnlyText, ::testing::ValuesIn(kTexts),
                          [](const ::testing::TestParamInfo<WindowControl>& row) {
                              return std::string(row.param.name);
                          });
+
+// How a window goes away: closed by the user with Esc (its Close button) or the close box, or hidden
+// with the minimised main window; opened again, a window the user closed starts as at its first
+// opening, and one that only went with the main window comes back as the user left it.
+enum class Away { Esc, CloseBox, WithTheMainWindow };
+
+struct ReopenCase {
+    const char* name;
+    tk::Form* (*window)(TMainForm&);
+    const char* text;
+    Away away;
+};
+
+void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenedAgain : public BoardKeyboard, public ::testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(OpenedAgain, StartsAsAtItsFirstOpeningOnceTheUserClosedIt)
+{
+    const ReopenCase& c = GetParam();
+    tk::Form* window = c.window(main);
+    ASSERT_NE(nullptr, window);
+    window->bringBack();
+    ASSERT_TRUE(tests::waitForActive(window));
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(nullptr, first);
+    auto* text = dynamic_cast<QWidget*>(window->findComponent(QString::fromLatin1(c.text)));
+    ASSERT_NE(nullptr, text);
+    ASSERT_NE(first, text) << "the window opened with the focus on its text already";
+    text->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_End, Qt::ControlModifier);
+    const int left = caretOf(text);
+    ASSERT_GT(left, 0);
+
+    switch (c.away) {
+    case Away::Esc: press(Qt::Key_Escape); break;
+    case Away::CloseBox: window->close(); break;
+    case Away::WithTheMainWindow: window->hide(); break;
+    }
+    ASSERT_FALSE(window->isVisible());
+    main.activateWindow();
+    ASSERT_TRUE(tests::waitForActive(&main));
+    window->bringBack();
+    ASSERT_TRUE(tests::waitForActive(window));
+
+    const bool closedByUser = c.away != Away::WithTheMainWindow;
+    EXPECT_EQ(closedByUser ? 0 : left, caretOf(text));
+    EXPECT_EQ(closedByUser ? first : text, QApplication::focusWidget());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TechnicalSupportAndCards, OpenedAgain,
+    ::testing::Values(ReopenCase{"TechnicalSupportEsc", techWindow, "TechMemo", Away::Esc},
+                      ReopenCase{"TechnicalSupportCloseBox", techWindow, "TechMemo", Away::CloseBox},
+                      ReopenCase{"InstalledCardsEsc", cardsWindow, "PCIMemo", Away::Esc},
+                      ReopenCase{"InstalledCardsCloseBox", cardsWindow, "PCIMemo", Away::CloseBox},
+                      ReopenCase{"InstalledCardsWithTheMainWindow", cardsWindow, "PCIMemo", Away::WithTheMainWindow}),
+    [](const ::testing::TestParamInfo<ReopenCase>& row) { return std::string(row.param.name); });
 
 class FocusMark : public KeyboardWindows {};
 
