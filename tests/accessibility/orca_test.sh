@@ -15,9 +15,12 @@ SPOKEN="$TMPDIR/orca.out"
 orca_pid=""
 # Orca goes before script(1), its parent, which then reaps it: an Orca left to a parent that never
 # reaps stays a zombie, and a later Orca takes that for another screen reader and will not start.
+# Orca shuts down on SIGTERM, which can hang: it gets SIGKILL after 5 s.
 stop_orca() {
   [ -n "$orca_pid" ] || return 0
+  step "stopping Orca"
   pkill -P "$orca_pid" 2>/dev/null
+  wait_until 5000 sh -c "! kill -0 $orca_pid" || pkill -KILL -P "$orca_pid" 2>/dev/null
   wait "$orca_pid" 2>/dev/null
   orca_pid=""
 }
@@ -154,9 +157,18 @@ xdotool key Escape
 press_and_hear Escape "Interrupt Enable, IEN0/INP0 check box not checked"
 # Technical support opened from the menu and closed again: the focus comes back to the circle that
 # had it before the menu was used, and Orca names it.
+# Alt+H with H typed once Orca has heard Alt: Qt 6.4 hands each key to the screen reader first and
+# takes it back itself when the answer is late, and Orca writing its debug output answers late often
+# enough that the two keys of Alt+H typed at once come back out of order now and then (3 of 6 tries,
+# none without Orca).
 press_and_hear_part Tab "Resistor pull Up/Down, resistor networks check box"
-xdotool key alt+h
+from=$(spoken_lines | wc -l)
+xdotool keydown alt
+wait_until 10000 sh -c "$(declare -f spoken_lines); SPOKEN='$SPOKEN'; spoken_lines | tail -n +$((from + 1)) | grep -qF 'left alt'" ||
+  fail "Orca did not hear Alt go down"
+xdotool key h
 "$XWIN" popup "$program_pid" 5000 || fail "Alt+H opened no menu"
+xdotool keyup alt
 press_and_hear_part t "Technical Support"
 tech=$(window_id "$TECH_TITLE") || fail "no technical-support window"
 wait_until 5000 is_active "$tech" || fail "the technical-support window did not become active"
