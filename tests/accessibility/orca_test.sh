@@ -18,7 +18,7 @@ orca_pid=""
 # Orca shuts down on SIGTERM, which can hang: it gets SIGKILL after 5 s.
 stop_orca() {
   [ -n "$orca_pid" ] || return 0
-  step "stopping Orca"
+  substep "stopping Orca"
   pkill -P "$orca_pid" 2>/dev/null
   wait_until 5000 sh -c "! kill -0 $orca_pid" || pkill -KILL -P "$orca_pid" 2>/dev/null
   wait "$orca_pid" 2>/dev/null

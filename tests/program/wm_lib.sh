@@ -26,10 +26,20 @@ TEST_STARTED_MS=$(now_ms)
 # Names the step the test is at, with the seconds since it started: a test stopped at its time limit
 # shows in its output where it was, and a failure names its step.
 CURRENT_STEP="start"
-step() {
-  CURRENT_STEP=$*
+STEP_BASE=""
+print_step() {
   local ms=$(($(now_ms) - TEST_STARTED_MS))
   printf '[%d.%01d s] %s\n' $((ms / 1000)) $((ms % 1000 / 100)) "$*"
+}
+step() {
+  STEP_BASE=$*
+  CURRENT_STEP=$*
+  print_step "$*"
+}
+# A part of the current step (the shared starts below): named within it.
+substep() {
+  CURRENT_STEP=${STEP_BASE:+$STEP_BASE: }$*
+  print_step "  $*"
 }
 
 fail() {
@@ -53,7 +63,7 @@ stop_desktop() {
 
 # Starts the program on the current display with the two-card dump, its output in PROGRAM_LOG.
 launch_program() {
-  step "starting the program"
+  substep "starting the program"
   KELDRV_PCI_DUMP="$FIXTURES/two_cards.dump" "$SETTINGS" >>"$PROGRAM_LOG" 2>&1 &
   program_pid=$!
 }
@@ -81,7 +91,7 @@ wait_until() {
 # clients, so servers of other tests running at the same time are never disturbed.
 start_x() {
   local size=$1 number report="${TMPDIR:-/tmp}/xvfb-display.$$"
-  step "starting an X server of $size"
+  substep "starting an X server of $size"
   : >"$report"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$report" >/dev/null 2>&1 &
   desktop_pids+=($!)
@@ -103,7 +113,7 @@ wm_running() {
 # each gets a bus of its own, which ends with it.
 start_wm() {
   local log="${TMPDIR:-/tmp}/$1.log"
-  step "starting $1"
+  substep "starting $1"
   case $1 in
     openbox) openbox --sm-disable >"$log" 2>&1 & ;;
     xfwm4) dbus-run-session -- xfwm4 --sm-client-disable --compositor=off >"$log" 2>&1 & ;;
