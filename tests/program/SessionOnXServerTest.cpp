@@ -6,6 +6,7 @@
 #include "SetupCtrls/SetupForms.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "template/MainForm.h"
+#include "tests/program/XRoundTrips.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
+#include <cstring>
 #include <gtest/gtest.h>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
@@ -72,14 +74,21 @@ TEST_F(SessionOnXServer, HelpOpensAfterStartAndItsStartButtonPinsBufferEnable)
 // itself. Announced while this lives, with no manager behind it to move or frame anything.
 class AnnouncedWindowManager {
 public:
-    AnnouncedWindowManager()
+    explicit AnnouncedWindowManager(const char* name = nullptr)
         : dpy_(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display()),
           check_(XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), -10, -10, 1, 1, 0, 0, 0)),
           property_(XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False))
     {
+        if (name) rename(name);
         for (const Window on : {check_, DefaultRootWindow(dpy_)})
             XChangeProperty(dpy_, on, property_, XA_WINDOW, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&check_), 1);
+        XSync(dpy_, False);
+    }
+    void rename(const char* name)
+    {
+        XChangeProperty(dpy_, check_, XInternAtom(dpy_, "_NET_WM_NAME", False), XInternAtom(dpy_, "UTF8_STRING", False),
+                        8, PropModeReplace, reinterpret_cast<const unsigned char*>(name), int(strlen(name)));
         XSync(dpy_, False);
     }
     ~AnnouncedWindowManager()
@@ -128,10 +137,68 @@ TEST(WorkAreaWithoutAManager, RestoredLaterItGetsTheSizeFromBeforeTheFirstFill)
         << "shown again, the window is " << text(form.geometry()) << ", not the work area " << text(workArea);
 
     const AnnouncedWindowManager manager;
-    ASSERT_TRUE(tk::wm::windowManagerRunning());
+    // The program learns of a manager from the server's notice, as any change on the desktop.
+    ASSERT_TRUE(tests::runUntil([] { return tk::wm::windowManagerRunning(); }));
     form.showNormal();
     EXPECT_TRUE(tests::runUntil([&] { return form.size() == own.size(); }, 2000))
         << "restored, the window is " << text(form.geometry()) << ", not " << text(own);
+}
+
+// What the program knows of the manager, asked once per manager, follows one that comes, renames
+// itself and goes.
+TEST(ManagerKnown, FollowsAManagerThatComesRenamesItselfAndGoes)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    const tk::Form form; // its watcher tells the changes
+    // A manager announced by an earlier test has gone once its going has been heard.
+    ASSERT_TRUE(tests::runUntil([] { return !tk::wm::windowManagerRunning(); }))
+        << "run on an X server without a window manager";
+    EXPECT_EQ(tk::wm::windowManagerName(), "");
+    {
+        AnnouncedWindowManager manager("Fluxbox");
+        EXPECT_TRUE(tests::runUntil([] { return tk::wm::windowManagerName() == "Fluxbox"; }))
+            << "the manager that came is \"" << tk::wm::windowManagerName().toStdString() << "\"";
+        manager.rename("i3");
+        EXPECT_TRUE(tests::runUntil([] { return tk::wm::windowManagerName() == "i3"; }))
+            << "the manager renamed itself, and is still \"" << tk::wm::windowManagerName().toStdString() << "\"";
+    }
+    EXPECT_TRUE(tests::runUntil([] { return !tk::wm::windowManagerRunning(); })) << "the manager that went still runs";
+    EXPECT_EQ(tk::wm::windowManagerName(), "");
+}
+
+// A popup shown again on hover waits on the server no more often than a bare Qt tool window shown
+// the same way: nothing of the manager is asked again on a showing.
+TEST_F(SessionOnXServer, PopupShownAgainWaitsOnTheServerNoMoreThanABareToolWindow)
+{
+    ASSERT_TRUE(xroundtrips::counting()) << "the test cannot count the waits for the server";
+    TBoardHighlight* circle = form->BufferHighlight;
+    circle->MouseEnter();
+    TPopupForm* popup = circle->Popup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    popup->close();
+    ASSERT_TRUE(tests::runUntil([&] { return !popup->isVisible(); }));
+    QCoreApplication::processEvents();
+    long before = xroundtrips::count();
+    circle->MouseEnter();
+    const long showing = xroundtrips::count() - before;
+    ASSERT_TRUE(popup->isVisible());
+
+    // Closed as the popup is: Qt makes a closed window's native window anew when it shows again.
+    QWidget bare(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    bare.setGeometry(popup->geometry());
+    bare.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bare));
+    bare.close();
+    ASSERT_TRUE(tests::runUntil([&] { return !bare.isVisible(); }));
+    QCoreApplication::processEvents();
+    before = xroundtrips::count();
+    bare.show();
+    bare.raise();
+    bare.activateWindow();
+    const long bareShowing = xroundtrips::count() - before;
+    EXPECT_LE(showing, bareShowing) << "shown again, the popup waited " << showing
+                                    << " times for the server, a bare tool window " << bareShowing << " times";
 }
 
 } // namespace

@@ -111,10 +111,10 @@ void choosePlatform()
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-bool windowManagerRunning()
+namespace {
+
+bool askManagerRunning(Display* dpy)
 {
-    Display* dpy = display();
-    if (!dpy) return false;
     // The manager's check window names itself too; a stale property left by a manager that is gone does not.
     const auto check = supportingWindow(dpy, DefaultRootWindow(dpy));
     if (!check) return false;
@@ -125,10 +125,8 @@ bool windowManagerRunning()
     return self && *self == *check;
 }
 
-QString windowManagerName()
+QString askManagerName(Display* dpy)
 {
-    Display* dpy = display();
-    if (!dpy || !windowManagerRunning()) return {};
     const auto check = supportingWindow(dpy, DefaultRootWindow(dpy));
     if (!check) return {};
     constexpr long kLongestName = 64; // in 32-bit units
@@ -147,6 +145,44 @@ QString windowManagerName()
     if (read && data && format == 8) name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(items));
     if (data) XFree(data);
     return name;
+}
+
+// What the program knows of the running manager. Windows ask on every showing (the quirks, the pointer
+// watch), and each answer costs a few round trips to the server: it is asked once per manager, and
+// forgotten when the FrameWatcher sees the manager change (its check window gone, the root window's
+// check property or the check window's name rewritten).
+struct ManagerKnown {
+    std::optional<bool> running;
+    std::optional<QString> name;
+};
+ManagerKnown& managerKnown()
+{
+    static ManagerKnown known;
+    return known;
+}
+void forgetManager() { managerKnown() = {}; }
+
+} // namespace
+
+bool windowManagerRunning()
+{
+    Display* dpy = display();
+    if (!dpy) return false;
+    // Without a watcher (no application yet) nothing would tell a change: asked each time.
+    if (!FrameWatcher::instance()) return askManagerRunning(dpy);
+    ManagerKnown& known = managerKnown();
+    if (!known.running) known.running = askManagerRunning(dpy);
+    return *known.running;
+}
+
+QString windowManagerName()
+{
+    Display* dpy = display();
+    if (!dpy || !windowManagerRunning()) return {};
+    if (!FrameWatcher::instance()) return askManagerName(dpy);
+    ManagerKnown& known = managerKnown();
+    if (!known.name) known.name = askManagerName(dpy);
+    return *known.name;
 }
 
 void preferWindowType(QWidget* window, const char* type)
@@ -444,7 +480,12 @@ void keepResizeStepAtOnePixel(QWidget* window, bool sized)
 
 class FrameWatcher::Filter : public QAbstractNativeEventFilter {
 public:
-    Filter(FrameWatcher* watcher, unsigned long frameAtom) : watcher_(watcher), frameAtom_(frameAtom) {}
+    Filter(FrameWatcher* watcher, Display* dpy)
+        : watcher_(watcher),
+          root_(DefaultRootWindow(dpy)),
+          frameAtom_(atom(dpy, "_NET_FRAME_EXTENTS")),
+          checkAtom_(atom(dpy, "_NET_SUPPORTING_WM_CHECK"))
+    {}
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -454,16 +495,30 @@ public:
             const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
             if (watcher_->managerCheck_ == 0 || destroyed->window != watcher_->managerCheck_) return false;
             watcher_->managerCheck_ = 0;
+            forgetManager();
             QMetaObject::invokeMethod(watcher_, &FrameWatcher::managerLeft, Qt::QueuedConnection);
             return false;
         }
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->window == root_ && notify->atom == checkAtom_) {
+            // A manager announced itself (or one that left took its announcement back).
+            forgetManager();
+            if (watcher_->managerCheck_ == 0)
+                QMetaObject::invokeMethod(watcher_, &FrameWatcher::watchManager, Qt::QueuedConnection);
+            return false;
+        }
+        if (watcher_->managerCheck_ != 0 && notify->window == watcher_->managerCheck_) {
+            forgetManager(); // the manager's name written after it announced itself
+            return false;
+        }
         if (notify->atom != frameAtom_) return false;
         const unsigned long window = notify->window;
         // A manager that frames windows runs: one started after the last has gone is watched from now.
-        if (watcher_->managerCheck_ == 0)
+        if (watcher_->managerCheck_ == 0) {
+            forgetManager();
             QMetaObject::invokeMethod(watcher_, &FrameWatcher::watchManager, Qt::QueuedConnection);
+        }
         // Qt takes the new extents from this very event after the filter: tell once it has.
         QMetaObject::invokeMethod(
             watcher_,
@@ -478,28 +533,35 @@ public:
 
 private:
     FrameWatcher* watcher_;
+    unsigned long root_;
     unsigned long frameAtom_;
+    unsigned long checkAtom_;
 };
 
-FrameWatcher::FrameWatcher() : QObject(qApp) {}
+FrameWatcher::FrameWatcher() : QObject(qApp) { forgetManager(); }
 
 void FrameWatcher::watchManager()
 {
     Display* dpy = display();
-    if (!dpy || managerCheck_ != 0 || !windowManagerRunning()) return;
+    if (!dpy || managerCheck_ != 0) return;
+    forgetManager();
+    if (!windowManagerRunning()) return;
     const auto check = supportingWindow(dpy, DefaultRootWindow(dpy));
     if (!check) return;
-    // Only this program's selection on the manager's window: its destruction comes as an event.
+    // Only this program's selection on the manager's window: its destruction and its name come as events.
     XErrorHandler previous = XSetErrorHandler(ignoreErrors);
-    XSelectInput(dpy, *check, StructureNotifyMask);
+    XSelectInput(dpy, *check, StructureNotifyMask | PropertyChangeMask);
     XSync(dpy, False);
     XSetErrorHandler(previous);
+    // What was known before the selection took may have changed meanwhile unseen.
+    forgetManager();
     // Gone before the selection took: nothing will tell, so tell now.
     if (!windowManagerRunning()) {
         emit managerLeft();
         return;
     }
     managerCheck_ = *check;
+    emit managerArrived();
 }
 
 FrameWatcher* FrameWatcher::instance()
@@ -508,7 +570,7 @@ FrameWatcher* FrameWatcher::instance()
     Display* dpy = display();
     if (watcher || !dpy) return watcher;
     watcher = new FrameWatcher;
-    auto* filter = new Filter(watcher, atom(dpy, "_NET_FRAME_EXTENTS"));
+    auto* filter = new Filter(watcher, dpy);
     qApp->installNativeEventFilter(filter);
     watcher->watchManager();
     QObject::connect(watcher, &QObject::destroyed, [filter] {

@@ -21,10 +21,12 @@ void choosePlatform();
 // Whether the program runs on X11 ("xcb"), where the functions below have something to ask.
 bool onX11();
 
-// Whether a window manager announces itself on the screen (_NET_SUPPORTING_WM_CHECK).
+// Whether a window manager announces itself on the screen (_NET_SUPPORTING_WM_CHECK). Asked of the
+// server once per manager: the FrameWatcher forgets the answer when it sees the manager change.
 bool windowManagerRunning();
 
-// The name the running window manager gives itself ("Openbox", ...), empty without one.
+// The name the running window manager gives itself ("Openbox", ...), empty without one; kept as
+// windowManagerRunning() is.
 QString windowManagerName();
 
 // Puts `type` (a _NET_WM_WINDOW_TYPE_... atom name) ahead of the types Qt gave the window, so that
@@ -90,6 +92,8 @@ signals:
     // The running window manager has gone: its check window was destroyed, after it let go of the
     // program's windows.
     void managerLeft();
+    // A window manager started after the watcher (or after the last one left) is running now.
+    void managerArrived();
 
 private:
     FrameWatcher();
