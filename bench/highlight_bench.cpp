@@ -4,6 +4,7 @@
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/PopupForm.h"
 #include "template/MainForm.h"
+#include "tests/program/XRoundTrips.h"
 #include "toolkit/Application.h"
 #include "toolkit/MessageBox.h"
 
@@ -95,8 +96,11 @@ void BM_LaterEnterShowsPopupAgain(benchmark::State& state)
     }
     popup->close();
     processEvents();
+    long waits = 0;
     for (auto _ : state) {
+        const long before = xroundtrips::count();
         circle->MouseEnter();
+        waits += xroundtrips::count() - before;
         processEvents();
 
         state.PauseTiming();
@@ -104,6 +108,8 @@ void BM_LaterEnterShowsPopupAgain(benchmark::State& state)
         processEvents();
         state.ResumeTiming();
     }
+    // On an X server (QT_QPA_PLATFORM=xcb): the replies the showing itself waited for.
+    state.counters["server_waits"] = benchmark::Counter(double(waits), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LaterEnterShowsPopupAgain)->Arg(0)->Arg(1)->Arg(2)->ArgName("circle")->Unit(benchmark::kMicrosecond);
 

@@ -151,9 +151,11 @@ void Form::moveEvent(QMoveEvent* event)
 
 void Form::setClientSize(int width, int height)
 {
-    resize(width, height + menuBarHeight());
+    const QSize size(width, height + menuBarHeight());
+    wm::mapAtSizeAsked(this, size);
+    resize(size);
     syncClient();
-    wm::keepResizeStepAtOnePixel(this, true);
+    wm::keepResizeStepAtOnePixel(this);
 }
 
 QMarginsF Form::frameMargins() const
@@ -214,9 +216,11 @@ QSize Form::outerSize() const
 void Form::setOuterSize(int width, int height)
 {
     const QSizeF extra = frameExtra();
-    resize(roundDown(width - extra.width()), roundDown(height - extra.height()));
+    const QSize size(roundDown(width - extra.width()), roundDown(height - extra.height()));
+    wm::mapAtSizeAsked(this, size);
+    resize(size);
     syncClient();
-    wm::keepResizeStepAtOnePixel(this, true);
+    wm::keepResizeStepAtOnePixel(this);
 }
 
 QPoint Form::outerPos() const
@@ -267,12 +271,18 @@ void Form::setVisible(bool visible)
         setGeometry(QRect(QPoint(qRound(logical.x()), qRound(logical.y())), size()));
         exactClientPos_ = *kept;
     }
-    // Seen mapped from now on, not where it stood when last shown.
-    if (visible && !isVisible()) mappedClientPos_.reset();
+    if (visible && !isVisible()) {
+        // Seen mapped from now on, not where it stood when last shown.
+        mappedClientPos_.reset();
+        // The native window made first (Qt makes a closed window's anew), so that the hints it maps
+        // with name its size.
+        winId();
+        wm::mapAtSizeAsked(this, size());
+    }
     QMainWindow::setVisible(visible);
     // Mapped with the hints Qt wrote just before: the step goes back to one pixel in the same
     // stream of requests, before the manager reads it.
-    if (visible) wm::keepResizeStepAtOnePixel(this, true);
+    if (visible) wm::keepResizeStepAtOnePixel(this);
     // Mapping a window places it where Qt keeps it, by whole pixels of ours.
     if (visible && exactClientPos_) wm::moveClient(this, *exactClientPos_);
     if (kept) {

@@ -15,8 +15,6 @@
 #include <X11/Xutil.h>
 #include <xcb/xproto.h>
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -359,14 +357,12 @@ void setTransientFor(QWidget* window, QWidget* owner)
 namespace {
 
 // Qt writes a window's size hints before each size and place it asks for and before mapping it,
-// and a manager sizes the window by the hints it has then: the step is set back to one pixel and
-// the size asked again, which the manager now gives whole. Done at once where the program has just
-// sized or shown a window, the step is back before the manager reads it; done as the notice of
-// Qt's writing comes, for whatever else made Qt write.
-//
-// A manager may still change the size as it frames a new window (mutter gives a popup the caption
-// of a normal window first, at 1.5 three device pixels on the client's height): for a while after
-// the program sized or showed a window, the size it asked is asked again when the manager's differs.
+// and a manager sizes the window by the hints it has then: the step is set back to one pixel, the
+// base size to none, and the size Qt has asked again, which the manager now gives whole. Done at
+// once where the program has just sized or shown a window, the step is back before the manager
+// reads it; done as the notice of Qt's writing comes, for whatever else made Qt write. The size is
+// asked only as the answer to a write of Qt's, never on a later notice of the manager's: a size the
+// user gives the window is the window's from then on.
 class ResizeStepKeeper : public QAbstractNativeEventFilter {
 public:
     static ResizeStepKeeper& instance()
@@ -379,22 +375,15 @@ public:
     {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const int kind = event->response_type & 0x7f;
-        if (kind == XCB_CONFIGURE_NOTIFY) {
-            const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
-            insist(configure->window, QSize(configure->width, configure->height));
-            return false;
-        }
-        if (kind != XCB_PROPERTY_NOTIFY) return false;
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
         if (notify->atom != XA_WM_NORMAL_HINTS || notify->state != XCB_PROPERTY_NEW_VALUE) return false;
-        if (QWidget* top = topLevel(notify->window)) keepStep(top, false);
+        if (QWidget* top = topLevel(notify->window)) keepStep(top);
         return false;
     }
 
-    // Sets the window's step back to one pixel; `sized`: the program has just sized or shown it,
-    // and the size it has now is the one the manager must give.
-    void keepStep(QWidget* top, bool sized)
+    // Sets the window's step back to one pixel, if Qt has written its own.
+    void keepStep(QWidget* top)
     {
         Display* dpy = display();
         QWindow* handle = top->windowHandle();
@@ -404,7 +393,6 @@ public:
         const qreal ratio = handle->devicePixelRatio();
         if (ratio == std::floor(ratio)) return;
         const Window id = top->internalWinId();
-        if (sized) wanted_[id] = {handle->geometry().size() * ratio, QDeadlineTimer(kSettleMs), 0};
         XSizeHints hints{};
         long supplied = 0;
         XErrorHandler previous = XSetErrorHandler(ignoreErrors);
@@ -414,22 +402,17 @@ public:
         if (!read || !(hints.flags & PResizeInc) || (hints.width_inc <= 1 && hints.height_inc <= 1)) return;
         hints.width_inc = 1;
         hints.height_inc = 1;
+        // With a step of one pixel the base size constrains nothing; what Qt writes there may be negative
+        // (its unset base, scaled), and a base size stands for the minimum where none is given.
+        hints.flags &= ~PBaseSize;
+        hints.base_width = 0;
+        hints.base_height = 0;
         XSetWMNormalHints(dpy, id, &hints);
-        const auto want = wanted_.constFind(id);
-        askSize(top, want != wanted_.constEnd() ? want->size : handle->geometry().size() * ratio);
+        askSize(top, handle->geometry().size() * ratio);
         XFlush(dpy);
     }
 
 private:
-    static constexpr int kSettleMs = 2000;
-    static constexpr int kMostRequests = 3;
-
-    struct Wanted {
-        QSize size;
-        QDeadlineTimer settling;
-        int requests;
-    };
-
     static QWidget* topLevel(unsigned long window)
     {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -444,29 +427,11 @@ private:
             return;
         XResizeWindow(display(), top->internalWinId(), unsigned(size.width()), unsigned(size.height()));
     }
-
-    void insist(unsigned long window, QSize given)
-    {
-        const auto want = wanted_.find(window);
-        if (want == wanted_.end()) return;
-        if (want->settling.hasExpired()) {
-            wanted_.erase(want);
-            return;
-        }
-        // A manager that keeps its own size (a screen too small) is asked a few times, no more.
-        if (given == want->size || ++want->requests > kMostRequests) return;
-        if (QWidget* top = topLevel(window)) {
-            askSize(top, want->size);
-            XFlush(display());
-        }
-    }
-
-    QHash<unsigned long, Wanted> wanted_;
 };
 
 } // namespace
 
-void keepResizeStepAtOnePixel(QWidget* window, bool sized)
+void keepResizeStepAtOnePixel(QWidget* window)
 {
     static QPointer<QCoreApplication> installedOn;
     if (!display()) return;
@@ -475,7 +440,18 @@ void keepResizeStepAtOnePixel(QWidget* window, bool sized)
         qApp->installNativeEventFilter(&ResizeStepKeeper::instance());
     }
     if (window && window->isWindow() && window->testAttribute(Qt::WA_WState_Created))
-        ResizeStepKeeper::instance().keepStep(window, sized);
+        ResizeStepKeeper::instance().keepStep(window);
+}
+
+void mapAtSizeAsked(QWidget* window, QSize size)
+{
+    if (!window || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)) return;
+    QWindow* handle = window->windowHandle();
+    if (!handle || size.isEmpty()) return;
+    // Unscaled, Qt writes no base size; scaled, it writes its own unset one (-1) scaled, which is no valid
+    // size. It writes the base size scaled as it scales the size it asks for: the two agree to the device pixel.
+    if (handle->devicePixelRatio() == 1.0) return;
+    handle->setBaseSize(size);
 }
 
 class FrameWatcher::Filter : public QAbstractNativeEventFilter {

@@ -64,11 +64,16 @@ void moveClient(QWidget* window, QPoint devicePos);
 // window manager gives each window the size it asks for. On a screen scaled by a fraction Qt writes
 // its own pixel, rounded to the device's, as the step (2 at 1.5 and 1.75, 3 at 2.5), and managers
 // round every size to it. Watches every window of the program from the first call on (nothing away
-// from X11); with a window, also sets its step back at once: call it right after sizing, placing or
-// showing a window, before the manager reads what Qt wrote. `sized`: the program has just sized or
-// shown the window, and for a while the size it has now is asked again should the manager give
-// another.
-void keepResizeStepAtOnePixel(QWidget* window = nullptr, bool sized = false);
+// from X11); with a window, also sets its step back at once and asks the size Qt has for it: call it
+// right after sizing, placing or showing a window, before the manager reads what Qt wrote.
+void keepResizeStepAtOnePixel(QWidget* window = nullptr);
+
+// Makes the size hints that Qt writes as it next sizes or maps the window name `size` (the program's
+// pixels) as their base, so that the manager, which may read them before the step is set back to one
+// pixel, still gives that size to the device pixel: a size the base names is whole in any step. It
+// also keeps the base size valid (Qt's own, on a scaled screen, is -1 scaled). Call before sizing or
+// showing a window; on an unscaled screen, where Qt writes no base size, it does nothing.
+void mapAtSizeAsked(QWidget* window, QSize size);
 
 // Whether the manager lists `state` (a _NET_WM_STATE_... atom name) in the window's _NET_WM_STATE.
 bool hasState(const QWidget* window, const char* state);
