@@ -416,6 +416,11 @@ void Form::restoreGeometryBeforeFill()
     if (!geometryBeforeFill_ || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         || !wm::windowManagerRunning())
         return;
+    // A manager that takes over a maximised window (xfwm4, mutter) clears its state for a moment and sets it
+    // again: the window is restored only once the server has it so; its layout size asked meanwhile was given,
+    // and the maximised window kept drawing itself for that size.
+    if (wm::hasState(this, "_NET_WM_STATE_MAXIMIZED_HORZ") || wm::hasState(this, "_NET_WM_STATE_MAXIMIZED_VERT"))
+        return;
     if (size() == geometryBeforeFill_->size() || ++restoreRequests_ > kMostRequests) {
         geometryBeforeFill_.reset();
         return;
