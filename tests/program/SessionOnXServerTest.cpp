@@ -85,6 +85,12 @@ public:
                             reinterpret_cast<const unsigned char*>(&check_), 1);
         XSync(dpy_, False);
     }
+    // What a manager does as it restores a window: the maximised state taken off it.
+    void restore(WId window)
+    {
+        XDeleteProperty(dpy_, Window(window), XInternAtom(dpy_, "_NET_WM_STATE", False));
+        XSync(dpy_, False);
+    }
     void rename(const char* name)
     {
         XChangeProperty(dpy_, check_, XInternAtom(dpy_, "_NET_WM_NAME", False), XInternAtom(dpy_, "UTF8_STRING", False),
@@ -136,9 +142,11 @@ TEST(WorkAreaWithoutAManager, RestoredLaterItGetsTheSizeFromBeforeTheFirstFill)
     ASSERT_TRUE(tests::runUntil([&] { return form.geometry() == workArea; }))
         << "shown again, the window is " << text(form.geometry()) << ", not the work area " << text(workArea);
 
-    const AnnouncedWindowManager manager;
+    AnnouncedWindowManager manager;
     // The program learns of a manager from the server's notice, as any change on the desktop.
     ASSERT_TRUE(tests::runUntil([] { return tk::wm::windowManagerRunning(); }));
+    // The manager's part first: the server's state says restored.
+    manager.restore(form.winId());
     form.showNormal();
     EXPECT_TRUE(tests::runUntil([&] { return form.size() == own.size(); }, 2000))
         << "restored, the window is " << text(form.geometry()) << ", not " << text(own);
