@@ -278,6 +278,10 @@ void Form::setVisible(bool visible)
         // with name its size.
         winId();
         wm::mapAtSizeAsked(this, size());
+        // A tool window belongs to the main window: no taskbar button or pager entry of its own (icewm and
+        // fluxbox gave the popups both).
+        if (windowType() == Qt::Tool)
+            wm::stateBeforeMapping(this, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
     }
     QMainWindow::setVisible(visible);
     // Mapped with the hints Qt wrote just before: the step goes back to one pixel in the same

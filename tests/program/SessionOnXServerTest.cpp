@@ -12,14 +12,18 @@
 #include "toolkit/Form.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
+#include "toolkit/wm/ManagerQuirks.h"
 #include "toolkit/wm/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/Xatom.h>
@@ -207,6 +211,74 @@ TEST_F(SessionOnXServer, PopupShownAgainWaitsOnTheServerNoMoreThanABareToolWindo
     const long bareShowing = xroundtrips::count() - before;
     EXPECT_LE(showing, bareShowing) << "shown again, the popup waited " << showing
                                     << " times for the server, a bare tool window " << bareShowing << " times";
+}
+
+// The names of the atoms a window's ATOM-typed property holds, in their order.
+std::vector<std::string> atomNames(const QWidget& window, const char* property)
+{
+    Display* dpy = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(dpy, Window(window.winId()), XInternAtom(dpy, property, False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data)
+            == Success
+        && data && format == 32)
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(dpy, reinterpret_cast<Atom*>(data)[i]);
+            names.emplace_back(name ? name : "");
+            if (name) XFree(name);
+        }
+    if (data) XFree(data);
+    return names;
+}
+
+bool holds(const std::vector<std::string>& names, const char* name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A popup has no taskbar button or pager entry of its own, shown first or again (Qt makes a closed
+// window's native window anew).
+TEST_F(SessionOnXServer, PopupSkipsTaskbarAndPagerEachTimeItShows)
+{
+    TBoardHighlight* circle = form->BufferHighlight;
+    for (const char* showing : {"first shown", "shown again"}) {
+        circle->MouseEnter();
+        TPopupForm* popup = circle->Popup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        const auto states = atomNames(*popup, "_NET_WM_STATE");
+        EXPECT_TRUE(holds(states, "_NET_WM_STATE_SKIP_TASKBAR")) << showing << ", the popup asks for a taskbar button";
+        EXPECT_TRUE(holds(states, "_NET_WM_STATE_SKIP_PAGER")) << showing << ", the popup asks for a pager entry";
+        EXPECT_TRUE(holds(states, "_NET_WM_STATE_ABOVE")) << showing << ", Qt's own state is gone";
+        popup->close();
+        ASSERT_TRUE(tests::runUntil([&] { return !popup->isVisible(); }));
+    }
+}
+
+// Under i3 a window that belongs beside the main window names the dialog type, which i3 floats, each
+// time it shows: closed with its close box and opened again, it was tiled.
+TEST(TilingManager, WindowShownAgainNamesTheDialogTypeFirstAgain)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    tk::Form form;
+    AnnouncedWindowManager manager("i3");
+    ASSERT_TRUE(tests::runUntil([] { return tk::wm::windowManagerName() == "i3"; }));
+    form.setCaption("Floats under i3");
+    tk::quirks::floatUnderTilingManager(&form);
+    for (const char* showing : {"first shown", "shown again"}) {
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const auto types = atomNames(form, "_NET_WM_WINDOW_TYPE");
+        ASSERT_FALSE(types.empty()) << showing << ", the window names no type";
+        EXPECT_EQ(types.front(), "_NET_WM_WINDOW_TYPE_DIALOG") << showing << ", the window's first type";
+        form.close();
+        ASSERT_TRUE(tests::runUntil([&] { return !form.isVisible(); }));
+    }
 }
 
 } // namespace

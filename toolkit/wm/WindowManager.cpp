@@ -319,6 +319,18 @@ void moveClient(QWidget* window, QPoint devicePos)
     XFlush(dpy);
 }
 
+void stateBeforeMapping(QWidget* window, const std::vector<const char*>& states)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created) || states.empty()) return;
+    // A manager takes the state off a window it withdraws, and Qt keeps what it finds there as it adds its
+    // own before mapping: written in place of whatever a withdrawn window still holds, with no reply asked.
+    std::vector<Atom> atoms;
+    for (const char* state : states) atoms.push_back(atom(dpy, state));
+    XChangeProperty(dpy, window->internalWinId(), atom(dpy, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+}
+
 bool hasState(const QWidget* window, const char* state)
 {
     Display* dpy = display();

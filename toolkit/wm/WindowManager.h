@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -74,6 +75,10 @@ void keepResizeStepAtOnePixel(QWidget* window = nullptr);
 // also keeps the base size valid (Qt's own, on a scaled screen, is -1 scaled). Call before sizing or
 // showing a window; on an unscaled screen, where Qt writes no base size, it does nothing.
 void mapAtSizeAsked(QWidget* window, QSize size);
+
+// Gives a window that is not mapped the states named (_NET_WM_STATE_... atom names) to map with; Qt
+// adds its own to them as it maps the window. Call right before showing it.
+void stateBeforeMapping(QWidget* window, const std::vector<const char*>& states);
 
 // Whether the manager lists `state` (a _NET_WM_STATE_... atom name) in the window's _NET_WM_STATE.
 bool hasState(const QWidget* window, const char* state);
