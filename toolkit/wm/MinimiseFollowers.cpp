@@ -56,12 +56,18 @@ private:
     {
         std::vector<QPointer<QWidget>> hidden;
         hidden.swap(hidden_);
+        bool shown = false;
         for (const QPointer<QWidget>& window : hidden) {
             if (!window || window->isVisible()) continue;
             // The manager may have minimised it along with the leader before it was hidden.
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             showWithoutActivating(window);
+            shown = true;
         }
+        // Some managers give the focus to every window they map, whatever it asks (icewm, fluxbox): the
+        // restored leader asks for it after the followers' mapping, and the manager handles the two in
+        // that order.
+        if (shown) leader_->activateWindow();
     }
 
     // The focus stays where restoring the leader puts it. Once the native window exists, Qt's X11
