@@ -74,6 +74,7 @@ void floatUnderTilingManager(Form* window)
 {
     if (!wm::onX11()) return;
     auto* floater = new TilingFloater(window);
+    if (wm::windowManagerName() != QLatin1String("i3")) return;
     window->winId(); // the type is written on the native window, before it is first mapped
     floater->apply();
 }
