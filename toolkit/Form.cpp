@@ -250,8 +250,41 @@ void Form::setOuterPos(int left, int top)
     wm::moveClient(this, *exactClientPos_);
 }
 
+void Form::followMainMonitor()
+{
+    // Shown again while the main window stands on another monitor than the one it was left on, a
+    // window comes to the main window's, where the user works: centred over it again, or at the same
+    // place on that monitor as on the other, kept whole there.
+    Application* app = Application::instance();
+    Form* main = app ? app->mainForm() : nullptr;
+    if (!main || main == this || !main->isVisible() || !keptClientPos_ || !wm::onX11()) return;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    std::vector<place::Monitor> monitors;
+    for (const QScreen* each : screens) monitors.push_back(monitorOf(each));
+    const QPointF client = place::fromDevice(*keptClientPos_, monitor());
+    const int was = place::monitorOf(QRect(client.toPoint(), size()), monitors);
+    // By what Qt holds of the main window, which asks the server nothing: this runs on every showing.
+    const int mainAt = place::monitorOf(main->frameGeometry(), monitors);
+    if (was < 0 || mainAt < 0 || was == mainAt) return;
+    const place::Monitor& from = monitors[size_t(was)];
+    const place::Monitor& to = monitors[size_t(mainAt)];
+    keptClientPos_.reset();
+    setScreen(screens[mainAt]);
+    if (position_ == Position::MainFormCenter) {
+        centreOverMainForm();
+        centring_.setRemainingTime(kCentringMs);
+        return;
+    }
+    const QMarginsF frame = frameMargins();
+    const QPoint outer =
+        (client - from.geometry.topLeft() + to.geometry.topLeft() - QPointF(frame.left(), frame.top())).toPoint();
+    const QPoint whole = place::keepWhole(outer, outerSize(), to.available);
+    setOuterPos(whole.x(), whole.y());
+}
+
 void Form::setVisible(bool visible)
 {
+    if (visible && !isVisible()) followMainMonitor();
     // Shown again after the program hid it: where it was, whatever the manager did with it meanwhile
     // (mutter, metacity and marco give a withdrawn window its frame's corner as its own).
     const std::optional<QPoint> kept = visible && !isVisible() ? keptClientPos_ : std::nullopt;
