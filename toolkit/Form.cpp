@@ -265,7 +265,10 @@ void Form::followMainMonitor()
     const int was = place::monitorOf(QRect(client.toPoint(), size()), monitors);
     // By what Qt holds of the main window, which asks the server nothing: this runs on every showing.
     const int mainAt = place::monitorOf(main->frameGeometry(), monitors);
-    if (was < 0 || mainAt < 0 || was == mainAt) return;
+    // Not while the main window still covers some of that monitor: xfwm4 and mutter maximise it over
+    // every monitor of a screen split with xrandr --setmonitor.
+    if (was < 0 || mainAt < 0 || was == mainAt || main->frameGeometry().intersects(monitors[size_t(was)].geometry))
+        return;
     const place::Monitor& from = monitors[size_t(was)];
     const place::Monitor& to = monitors[size_t(mainAt)];
     keptClientPos_.reset();
