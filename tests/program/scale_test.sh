@@ -118,6 +118,7 @@ read -r help_w help_h <<<"$(asked_size "$help_id")"
 help_sized() { read -r _ _ w h <<<"$(client_rect "$help_id")"; ((w == help_w && h == help_h)); }
 wait_until 3000 help_sized || fail "the help window is $(client_rect "$help_id" | cut -d' ' -f3,4), not the $help_w $help_h asked"
 for id in "$main_id" "$help_id" "$cards_id"; do valid_hints "$id" "window $id"; done
+user_resize_holds "$help_id" "the help window"
 "$XWIN" close "$HELP_TITLE"
 "$XWIN" close "$CARDS_TITLE"
 "$XWIN" gone "$HELP_TITLE" 5000 && "$XWIN" gone "$CARDS_TITLE" 5000 || fail "the start windows did not close"
