@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,34 +184,46 @@ TEST(ManagerKnown, FollowsAManagerThatComesRenamesItselfAndGoes)
 TEST_F(SessionOnXServer, PopupShownAgainWaitsOnTheServerNoMoreThanABareToolWindow)
 {
     ASSERT_TRUE(xroundtrips::counting()) << "the test cannot count the waits for the server";
-    TBoardHighlight* circle = form->BufferHighlight;
-    circle->MouseEnter();
-    TPopupForm* popup = circle->Popup();
-    ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-    popup->close();
-    ASSERT_TRUE(tests::runUntil([&] { return !popup->isVisible(); }));
-    QCoreApplication::processEvents();
-    long before = xroundtrips::count();
-    circle->MouseEnter();
-    const long showing = xroundtrips::count() - before;
-    ASSERT_TRUE(popup->isVisible());
-
     // Closed as the popup is: Qt makes a closed window's native window anew when it shows again.
     QWidget bare(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-    bare.setGeometry(popup->geometry());
+    bare.setGeometry(100, 100, 219, 215);
     bare.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bare));
     bare.close();
     ASSERT_TRUE(tests::runUntil([&] { return !bare.isVisible(); }));
     QCoreApplication::processEvents();
-    before = xroundtrips::count();
+    long before = xroundtrips::count();
     bare.show();
     bare.raise();
     bare.activateWindow();
     const long bareShowing = xroundtrips::count() - before;
-    EXPECT_LE(showing, bareShowing) << "shown again, the popup waited " << showing
-                                    << " times for the server, a bare tool window " << bareShowing << " times";
+    bare.close();
+
+    // Under each manager the program answers on a showing (announced only: the quirks follow the name).
+    TBoardHighlight* circle = form->BufferHighlight;
+    for (const char* name : {"", "Openbox", "KWin", "Fluxbox"}) {
+        std::optional<AnnouncedWindowManager> manager;
+        if (*name) {
+            manager.emplace(name);
+            ASSERT_TRUE(tests::runUntil([&] { return tk::wm::windowManagerName() == name; }));
+        }
+        circle->MouseEnter();
+        TPopupForm* popup = circle->Popup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        popup->close();
+        ASSERT_TRUE(tests::runUntil([&] { return !popup->isVisible(); }));
+        QCoreApplication::processEvents();
+        before = xroundtrips::count();
+        circle->MouseEnter();
+        const long showing = xroundtrips::count() - before;
+        ASSERT_TRUE(popup->isVisible());
+        EXPECT_LE(showing, bareShowing) << "shown again under " << (*name ? name : "no manager")
+                                        << ", the popup waited " << showing << " times for the server, a bare "
+                                        << "tool window " << bareShowing << " times";
+        popup->close();
+        ASSERT_TRUE(tests::runUntil([&] { return !popup->isVisible(); }));
+    }
 }
 
 // The names of the atoms a window's ATOM-typed property holds, in their order.

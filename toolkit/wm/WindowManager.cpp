@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -190,9 +192,15 @@ void preferWindowType(QWidget* window, const char* type)
     const Window id = window->internalWinId();
     const Atom property = atom(dpy, "_NET_WM_WINDOW_TYPE");
     const Atom preferred = atom(dpy, type);
+    // Qt writes the same types for the same flags each time it makes a window (a closed window shown
+    // again is made anew): read once per flags and type, they cost a showing no round trip after that.
+    static QHash<QPair<int, Atom>, std::vector<Atom>> givenFor;
+    const QPair<int, Atom> key(int(window->windowFlags()), preferred);
+    auto given = givenFor.constFind(key);
+    if (given == givenFor.constEnd()) given = givenFor.insert(key, atoms(dpy, id, property));
     std::vector<Atom> types{preferred};
-    for (Atom given : atoms(dpy, id, property))
-        if (given != preferred) types.push_back(given);
+    for (Atom each : *given)
+        if (each != preferred) types.push_back(each);
     XChangeProperty(dpy, id, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
     XFlush(dpy);
