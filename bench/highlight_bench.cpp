@@ -113,6 +113,34 @@ void BM_LaterEnterShowsPopupAgain(benchmark::State& state)
 }
 BENCHMARK(BM_LaterEnterShowsPopupAgain)->Arg(0)->Arg(1)->Arg(2)->ArgName("circle")->Unit(benchmark::kMicrosecond);
 
+// The yardstick for the above: a bare Qt tool window of the popup's size, closed and shown again.
+void BM_BareToolWindowShownAgain(benchmark::State& state)
+{
+    auto form = paintedMainWindow();
+    QWidget bare(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    bare.resize(219, 215);
+    bare.show();
+    processEvents();
+    bare.close();
+    processEvents();
+    long waits = 0;
+    for (auto _ : state) {
+        const long before = xroundtrips::count();
+        bare.show();
+        bare.raise();
+        bare.activateWindow();
+        waits += xroundtrips::count() - before;
+        processEvents();
+
+        state.PauseTiming();
+        bare.close();
+        processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["server_waits"] = benchmark::Counter(double(waits), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BareToolWindowShownAgain)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
