@@ -252,19 +252,31 @@ void TBoardHighlight::buildPopup()
     // The frame told before the popup is mapped is the manager's guess, or nothing from one that did not answer in
     // time: metacity and mutter answer with a normal window's caption bar, 2 px taller than the tool window's they
     // give it. The guess's own notice comes first; the frame given comes once the popup is framed, and the popup is
-    // placed again by it. Only while it first opens: after that it stays where the user leaves it.
+    // placed again by it. Only while it first opens under the manager that told the guess: after that it stays where
+    // the user leaves it, and a manager that comes later frames it where it stands.
     auto placement = std::make_shared<QMetaObject::Connection>();
+    auto managerGone = std::make_shared<QMetaObject::Connection>();
+    const auto stopPlacing = [placement, managerGone] {
+        disconnect(*placement);
+        disconnect(*managerGone);
+    };
     *placement = connect(popup, &tk::Form::frameChanged, this,
-                         [this, popup, frameMargins, rememberedLeft, rememberedTop, placement] {
-                             if (popup != popup_ || !popup->isVisible()) {
-                                 disconnect(*placement);
+                         [this, popup, frameMargins, rememberedLeft, rememberedTop, stopPlacing] {
+                             // A frame taken away (or set to nothing, as openbox does) is a manager leaving, which
+                             // first gives the main window its restored size, the board moving with it: the popup
+                             // stays where it stands.
+                             const auto announced = tk::wm::frameExtents(popup);
+                             if (popup != popup_ || !popup->isVisible() || !announced || announced->isNull()) {
+                                 stopPlacing();
                                  return;
                              }
                              if (popup->frameMargins() == frameMargins) return;
-                             disconnect(*placement);
+                             stopPlacing();
                              placePopup(rememberedLeft, rememberedTop);
                              fitPopupOnScreen(popup->outerSize());
                          });
+    if (auto* watcher = tk::wm::FrameWatcher::instance())
+        *managerGone = connect(watcher, &tk::wm::FrameWatcher::managerLeft, this, stopPlacing);
 
     popup->show();
     popup->raise();

@@ -4,6 +4,7 @@
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/PopupForm.h"
 #include "template/MainForm.h"
+#include "tests/program/XRoundTrips.h"
 #include "toolkit/Application.h"
 #include "toolkit/MessageBox.h"
 
@@ -95,8 +96,11 @@ void BM_LaterEnterShowsPopupAgain(benchmark::State& state)
     }
     popup->close();
     processEvents();
+    long waits = 0;
     for (auto _ : state) {
+        const long before = xroundtrips::count();
         circle->MouseEnter();
+        waits += xroundtrips::count() - before;
         processEvents();
 
         state.PauseTiming();
@@ -104,8 +108,38 @@ void BM_LaterEnterShowsPopupAgain(benchmark::State& state)
         processEvents();
         state.ResumeTiming();
     }
+    // On an X server (QT_QPA_PLATFORM=xcb): the replies the showing itself waited for.
+    state.counters["server_waits"] = benchmark::Counter(double(waits), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LaterEnterShowsPopupAgain)->Arg(0)->Arg(1)->Arg(2)->ArgName("circle")->Unit(benchmark::kMicrosecond);
+
+// The yardstick for the above: a bare Qt tool window of the popup's size, closed and shown again.
+void BM_BareToolWindowShownAgain(benchmark::State& state)
+{
+    auto form = paintedMainWindow();
+    QWidget bare(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    bare.resize(219, 215);
+    bare.show();
+    processEvents();
+    bare.close();
+    processEvents();
+    long waits = 0;
+    for (auto _ : state) {
+        const long before = xroundtrips::count();
+        bare.show();
+        bare.raise();
+        bare.activateWindow();
+        waits += xroundtrips::count() - before;
+        processEvents();
+
+        state.PauseTiming();
+        bare.close();
+        processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["server_waits"] = benchmark::Counter(double(waits), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BareToolWindowShownAgain)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -151,9 +151,11 @@ void Form::moveEvent(QMoveEvent* event)
 
 void Form::setClientSize(int width, int height)
 {
-    resize(width, height + menuBarHeight());
+    const QSize size(width, height + menuBarHeight());
+    wm::mapAtSizeAsked(this, size);
+    resize(size);
     syncClient();
-    wm::keepResizeStepAtOnePixel(this, true);
+    wm::keepResizeStepAtOnePixel(this);
 }
 
 QMarginsF Form::frameMargins() const
@@ -214,9 +216,11 @@ QSize Form::outerSize() const
 void Form::setOuterSize(int width, int height)
 {
     const QSizeF extra = frameExtra();
-    resize(roundDown(width - extra.width()), roundDown(height - extra.height()));
+    const QSize size(roundDown(width - extra.width()), roundDown(height - extra.height()));
+    wm::mapAtSizeAsked(this, size);
+    resize(size);
     syncClient();
-    wm::keepResizeStepAtOnePixel(this, true);
+    wm::keepResizeStepAtOnePixel(this);
 }
 
 QPoint Form::outerPos() const
@@ -246,8 +250,44 @@ void Form::setOuterPos(int left, int top)
     wm::moveClient(this, *exactClientPos_);
 }
 
+void Form::followMainMonitor()
+{
+    // Shown again while the main window stands on another monitor than the one it was left on, a
+    // window comes to the main window's, where the user works: centred over it again, or at the same
+    // place on that monitor as on the other, kept whole there.
+    Application* app = Application::instance();
+    Form* main = app ? app->mainForm() : nullptr;
+    if (!main || main == this || !main->isVisible() || !keptClientPos_ || !wm::onX11()) return;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    std::vector<place::Monitor> monitors;
+    for (const QScreen* each : screens) monitors.push_back(monitorOf(each));
+    const QPointF client = place::fromDevice(*keptClientPos_, monitor());
+    const int was = place::monitorOf(QRect(client.toPoint(), size()), monitors);
+    // By what Qt holds of the main window, which asks the server nothing: this runs on every showing.
+    const int mainAt = place::monitorOf(main->frameGeometry(), monitors);
+    // Not while the main window still covers some of that monitor: xfwm4 and mutter maximise it over
+    // every monitor of a screen split with xrandr --setmonitor.
+    if (was < 0 || mainAt < 0 || was == mainAt || main->frameGeometry().intersects(monitors[size_t(was)].geometry))
+        return;
+    const place::Monitor& from = monitors[size_t(was)];
+    const place::Monitor& to = monitors[size_t(mainAt)];
+    keptClientPos_.reset();
+    setScreen(screens[mainAt]);
+    if (position_ == Position::MainFormCenter) {
+        centreOverMainForm();
+        centring_.setRemainingTime(kCentringMs);
+        return;
+    }
+    const QMarginsF frame = frameMargins();
+    const QPoint outer =
+        (client - from.geometry.topLeft() + to.geometry.topLeft() - QPointF(frame.left(), frame.top())).toPoint();
+    const QPoint whole = place::keepWhole(outer, outerSize(), to.available);
+    setOuterPos(whole.x(), whole.y());
+}
+
 void Form::setVisible(bool visible)
 {
+    if (visible && !isVisible()) followMainMonitor();
     // Shown again after the program hid it: where it was, whatever the manager did with it meanwhile
     // (mutter, metacity and marco give a withdrawn window its frame's corner as its own).
     const std::optional<QPoint> kept = visible && !isVisible() ? keptClientPos_ : std::nullopt;
@@ -267,12 +307,22 @@ void Form::setVisible(bool visible)
         setGeometry(QRect(QPoint(qRound(logical.x()), qRound(logical.y())), size()));
         exactClientPos_ = *kept;
     }
-    // Seen mapped from now on, not where it stood when last shown.
-    if (visible && !isVisible()) mappedClientPos_.reset();
+    if (visible && !isVisible()) {
+        // Seen mapped from now on, not where it stood when last shown.
+        mappedClientPos_.reset();
+        // The native window made first (Qt makes a closed window's anew), so that the hints it maps
+        // with name its size.
+        winId();
+        wm::mapAtSizeAsked(this, size());
+        // A tool window belongs to the main window: no taskbar button or pager entry of its own (icewm and
+        // fluxbox gave the popups both).
+        if (windowType() == Qt::Tool)
+            wm::stateBeforeMapping(this, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    }
     QMainWindow::setVisible(visible);
     // Mapped with the hints Qt wrote just before: the step goes back to one pixel in the same
     // stream of requests, before the manager reads it.
-    if (visible) wm::keepResizeStepAtOnePixel(this, true);
+    if (visible) wm::keepResizeStepAtOnePixel(this);
     // Mapping a window places it where Qt keeps it, by whole pixels of ours.
     if (visible && exactClientPos_) wm::moveClient(this, *exactClientPos_);
     if (kept) {
@@ -405,6 +455,11 @@ void Form::restoreGeometryBeforeFill()
     constexpr int kMostRequests = 3;
     if (!geometryBeforeFill_ || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         || !wm::windowManagerRunning())
+        return;
+    // A manager that takes over a maximised window (xfwm4, mutter) clears its state for a moment and sets it
+    // again: the window is restored only once the server has it so; its layout size asked meanwhile was given,
+    // and the maximised window kept drawing itself for that size.
+    if (wm::hasState(this, "_NET_WM_STATE_MAXIMIZED_HORZ") || wm::hasState(this, "_NET_WM_STATE_MAXIMIZED_VERT"))
         return;
     if (size() == geometryBeforeFill_->size() || ++restoreRequests_ > kMostRequests) {
         geometryBeforeFill_.reset();

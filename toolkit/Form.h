@@ -118,6 +118,7 @@ private:
     QRectF exactGeometry() const;
     void centreOverMainForm();
     void keepPlaceAfterShowing();
+    void followMainMonitor();
     void noteMappedPlace();
     bool mappedWhereQtHasIt() const;
     void keepWholeOnceFramed();

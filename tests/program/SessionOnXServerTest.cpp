@@ -6,18 +6,25 @@
 #include "SetupCtrls/SetupForms.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "template/MainForm.h"
+#include "tests/program/XRoundTrips.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/Menu.h"
 #include "toolkit/StdCtrls.h"
+#include "toolkit/wm/ManagerQuirks.h"
 #include "toolkit/wm/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/Xatom.h>
@@ -72,14 +79,27 @@ TEST_F(SessionOnXServer, HelpOpensAfterStartAndItsStartButtonPinsBufferEnable)
 // itself. Announced while this lives, with no manager behind it to move or frame anything.
 class AnnouncedWindowManager {
 public:
-    AnnouncedWindowManager()
+    explicit AnnouncedWindowManager(const char* name = nullptr)
         : dpy_(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display()),
           check_(XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), -10, -10, 1, 1, 0, 0, 0)),
           property_(XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False))
     {
+        if (name) rename(name);
         for (const Window on : {check_, DefaultRootWindow(dpy_)})
             XChangeProperty(dpy_, on, property_, XA_WINDOW, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&check_), 1);
+        XSync(dpy_, False);
+    }
+    // What a manager does as it restores a window: the maximised state taken off it.
+    void restore(WId window)
+    {
+        XDeleteProperty(dpy_, Window(window), XInternAtom(dpy_, "_NET_WM_STATE", False));
+        XSync(dpy_, False);
+    }
+    void rename(const char* name)
+    {
+        XChangeProperty(dpy_, check_, XInternAtom(dpy_, "_NET_WM_NAME", False), XInternAtom(dpy_, "UTF8_STRING", False),
+                        8, PropModeReplace, reinterpret_cast<const unsigned char*>(name), int(strlen(name)));
         XSync(dpy_, False);
     }
     ~AnnouncedWindowManager()
@@ -127,11 +147,151 @@ TEST(WorkAreaWithoutAManager, RestoredLaterItGetsTheSizeFromBeforeTheFirstFill)
     ASSERT_TRUE(tests::runUntil([&] { return form.geometry() == workArea; }))
         << "shown again, the window is " << text(form.geometry()) << ", not the work area " << text(workArea);
 
-    const AnnouncedWindowManager manager;
-    ASSERT_TRUE(tk::wm::windowManagerRunning());
+    AnnouncedWindowManager manager;
+    // The program learns of a manager from the server's notice, as any change on the desktop.
+    ASSERT_TRUE(tests::runUntil([] { return tk::wm::windowManagerRunning(); }));
+    // The manager's part first: the server's state says restored.
+    manager.restore(form.winId());
     form.showNormal();
     EXPECT_TRUE(tests::runUntil([&] { return form.size() == own.size(); }, 2000))
         << "restored, the window is " << text(form.geometry()) << ", not " << text(own);
+}
+
+// What the program knows of the manager, asked once per manager, follows one that comes, renames
+// itself and goes.
+TEST(ManagerKnown, FollowsAManagerThatComesRenamesItselfAndGoes)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    const tk::Form form; // its watcher tells the changes
+    // A manager announced by an earlier test has gone once its going has been heard.
+    ASSERT_TRUE(tests::runUntil([] { return !tk::wm::windowManagerRunning(); }))
+        << "run on an X server without a window manager";
+    EXPECT_EQ(tk::wm::windowManagerName(), "");
+    {
+        AnnouncedWindowManager manager("Fluxbox");
+        EXPECT_TRUE(tests::runUntil([] { return tk::wm::windowManagerName() == "Fluxbox"; }))
+            << "the manager that came is \"" << tk::wm::windowManagerName().toStdString() << "\"";
+        manager.rename("i3");
+        EXPECT_TRUE(tests::runUntil([] { return tk::wm::windowManagerName() == "i3"; }))
+            << "the manager renamed itself, and is still \"" << tk::wm::windowManagerName().toStdString() << "\"";
+    }
+    EXPECT_TRUE(tests::runUntil([] { return !tk::wm::windowManagerRunning(); })) << "the manager that went still runs";
+    EXPECT_EQ(tk::wm::windowManagerName(), "");
+}
+
+// A popup shown again on hover waits on the server no more often than a bare Qt tool window shown
+// the same way: nothing of the manager is asked again on a showing.
+TEST_F(SessionOnXServer, PopupShownAgainWaitsOnTheServerNoMoreThanABareToolWindow)
+{
+    ASSERT_TRUE(xroundtrips::counting()) << "the test cannot count the waits for the server";
+    // Closed as the popup is: Qt makes a closed window's native window anew when it shows again.
+    QWidget bare(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    bare.setGeometry(100, 100, 219, 215);
+    bare.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bare));
+    bare.close();
+    ASSERT_TRUE(tests::runUntil([&] { return !bare.isVisible(); }));
+    QCoreApplication::processEvents();
+    long before = xroundtrips::count();
+    bare.show();
+    bare.raise();
+    bare.activateWindow();
+    const long bareShowing = xroundtrips::count() - before;
+    bare.close();
+
+    // Under each manager the program answers on a showing (announced only: the quirks follow the name).
+    TBoardHighlight* circle = form->BufferHighlight;
+    for (const char* name : {"", "Openbox", "KWin", "Fluxbox"}) {
+        std::optional<AnnouncedWindowManager> manager;
+        if (*name) {
+            manager.emplace(name);
+            ASSERT_TRUE(tests::runUntil([&] { return tk::wm::windowManagerName() == name; }));
+        }
+        circle->MouseEnter();
+        TPopupForm* popup = circle->Popup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        popup->close();
+        ASSERT_TRUE(tests::runUntil([&] { return !popup->isVisible(); }));
+        QCoreApplication::processEvents();
+        before = xroundtrips::count();
+        circle->MouseEnter();
+        const long showing = xroundtrips::count() - before;
+        ASSERT_TRUE(popup->isVisible());
+        EXPECT_LE(showing, bareShowing) << "shown again under " << (*name ? name : "no manager")
+                                        << ", the popup waited " << showing << " times for the server, a bare "
+                                        << "tool window " << bareShowing << " times";
+        popup->close();
+        ASSERT_TRUE(tests::runUntil([&] { return !popup->isVisible(); }));
+    }
+}
+
+// The names of the atoms a window's ATOM-typed property holds, in their order.
+std::vector<std::string> atomNames(const QWidget& window, const char* property)
+{
+    Display* dpy = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(dpy, Window(window.winId()), XInternAtom(dpy, property, False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data)
+            == Success
+        && data && format == 32)
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(dpy, reinterpret_cast<Atom*>(data)[i]);
+            names.emplace_back(name ? name : "");
+            if (name) XFree(name);
+        }
+    if (data) XFree(data);
+    return names;
+}
+
+bool holds(const std::vector<std::string>& names, const char* name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A popup has no taskbar button or pager entry of its own, shown first or again (Qt makes a closed
+// window's native window anew).
+TEST_F(SessionOnXServer, PopupSkipsTaskbarAndPagerEachTimeItShows)
+{
+    TBoardHighlight* circle = form->BufferHighlight;
+    for (const char* showing : {"first shown", "shown again"}) {
+        circle->MouseEnter();
+        TPopupForm* popup = circle->Popup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        const auto states = atomNames(*popup, "_NET_WM_STATE");
+        EXPECT_TRUE(holds(states, "_NET_WM_STATE_SKIP_TASKBAR")) << showing << ", the popup asks for a taskbar button";
+        EXPECT_TRUE(holds(states, "_NET_WM_STATE_SKIP_PAGER")) << showing << ", the popup asks for a pager entry";
+        EXPECT_TRUE(holds(states, "_NET_WM_STATE_ABOVE")) << showing << ", Qt's own state is gone";
+        popup->close();
+        ASSERT_TRUE(tests::runUntil([&] { return !popup->isVisible(); }));
+    }
+}
+
+// Under i3 a window that belongs beside the main window names the dialog type, which i3 floats, each
+// time it shows: closed with its close box and opened again, it was tiled.
+TEST(TilingManager, WindowShownAgainNamesTheDialogTypeFirstAgain)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    tk::Form form;
+    AnnouncedWindowManager manager("i3");
+    ASSERT_TRUE(tests::runUntil([] { return tk::wm::windowManagerName() == "i3"; }));
+    form.setCaption("Floats under i3");
+    tk::quirks::floatUnderTilingManager(&form);
+    for (const char* showing : {"first shown", "shown again"}) {
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const auto types = atomNames(form, "_NET_WM_WINDOW_TYPE");
+        ASSERT_FALSE(types.empty()) << showing << ", the window names no type";
+        EXPECT_EQ(types.front(), "_NET_WM_WINDOW_TYPE_DIALOG") << showing << ", the window's first type";
+        form.close();
+        ASSERT_TRUE(tests::runUntil([&] { return !form.isVisible(); }));
+    }
 }
 
 } // namespace

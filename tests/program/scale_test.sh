@@ -77,6 +77,30 @@ scaled() { awk -v s="$scale" -v w="$1" -v h="$2" 'BEGIN { print int(w * s + 0.5)
 # The size the program asked for a window, in device pixels: what Qt wrote in its size hints.
 asked_size() { xprop -id "$1" WM_NORMAL_HINTS | sed -n 's/.*user specified size: \([0-9]*\) by \([0-9]*\).*/\1 \2/p'; }
 
+# Valid size hints: ICCCM has no negative size (Qt scales its unset base size, -1, to -2 at 1.5).
+valid_hints() {
+  local hints
+  hints=$(xprop -id "$1" WM_NORMAL_HINTS)
+  ! grep -q -- ' -[0-9]' <<<"$hints" || fail "$2's size hints are not valid:
+$hints"
+}
+
+# The user resizes a window just after it opened (by an even size: at 2 the step is two device pixels,
+# one of the program's): the size holds once the program has handled the manager's notice and the
+# manager whatever the program asked after it.
+user_resize_holds() {
+  local id=$1 title=$2 x y w h
+  read -r x y w h <<<"$(client_rect "$id")"
+  xdotool windowsize "$id" $((w + 32)) $((h + 18))
+  wait_until 3000 sh -c "xwininfo -id $id | grep -q 'Width: $((w + 32))\$'" || fail "\"$title\" never held the size the user gave it: $WM did not give it, or the program took it back at once"
+  "$XWIN" ping "$MAIN_TITLE" >/dev/null || fail "the program did not answer"
+  "$XWIN" wmsync || fail "$WM did not answer"
+  read -r _ _ now_w now_h <<<"$(client_rect "$id")"
+  ((now_w == w + 32 && now_h == h + 18)) || fail "the user made \"$title\" $((w + 32))x$((h + 18)) just after it opened, and it went back to ${now_w}x$now_h"
+  echo "$title: the user's $((w + 32))x$((h + 18)) holds"
+}
+
+WM=${2:-openbox}
 start_x "${SCREEN[0]}x${SCREEN[1]}"
 scale_screen "$1"
 start_wm "${2:-openbox}"
@@ -93,6 +117,8 @@ read -r help_w help_h <<<"$(asked_size "$help_id")"
 [ -n "$help_w" ] || fail "the help window's size hints name no size"
 help_sized() { read -r _ _ w h <<<"$(client_rect "$help_id")"; ((w == help_w && h == help_h)); }
 wait_until 3000 help_sized || fail "the help window is $(client_rect "$help_id" | cut -d' ' -f3,4), not the $help_w $help_h asked"
+for id in "$main_id" "$help_id" "$cards_id"; do valid_hints "$id" "window $id"; done
+user_resize_holds "$help_id" "the help window"
 "$XWIN" close "$HELP_TITLE"
 "$XWIN" close "$CARDS_TITLE"
 "$XWIN" gone "$HELP_TITLE" 5000 && "$XWIN" gone "$CARDS_TITLE" 5000 || fail "the start windows did not close"
@@ -111,6 +137,9 @@ for entry in "${POPUPS[@]}"; do
   popup_sized() { read -r _ _ cw ch <<<"$(client_rect "$id")"; ((cw == want_w && ch == want_h)); }
   wait_until 2000 popup_sized ||
     fail "\"$title\" is $(client_rect "$id" | cut -d' ' -f3,4), not its ${width}x$height scaled: ${want_w}x$want_h"
+  valid_hints "$id" "\"$title\""
+  # Once, on the first popup, while it is new.
+  [ -z "${resized:-}" ] && user_resize_holds "$id" "$title" && resized=1
   [ "${3:-}" = sizes ] && continue
   near "$x" "$rx" && near "$y" "$ry" || fail "\"$title\"'s frame is at $x $y, the rule puts it at $rx $ry"
   ((x >= 0 && y >= 0 && x + w <= SCREEN[0] && y + h <= SCREEN[1])) || fail "\"$title\"'s frame is not wholly on the screen"

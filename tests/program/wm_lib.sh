@@ -101,6 +101,44 @@ start_x() {
   wait_until 10000 xprop -root _NET_NONE || fail "the X server :$number did not start"
 }
 
+# Starts Xorg with the dummy driver on a free display, made this shell's DISPLAY, with two outputs of
+# its own: DUMMY0 1280x1024 at 0,0, primary, and DUMMY1 1920x1080 right of it. Qt and the managers
+# follow real outputs, where monitors set with xrandr --setmonitor on Xvfb are taken otherwise.
+start_xorg_two_outputs() {
+  local conf="$TMPDIR/dummy.conf" report="$TMPDIR/xorg-display.$$" number
+  cat >"$conf" <<'CONF'
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 3200 1200
+  EndSubSection
+EndSection
+CONF
+  : >"$report"
+  Xorg -displayfd 3 -config "$conf" -noreset -nolisten tcp -logfile "$TMPDIR/xorg.log" 3>"$report" >/dev/null 2>&1 &
+  desktop_pids+=($!)
+  wait_until 10000 grep -q '[0-9]' "$report" || fail "Xorg did not start: $(tail -5 "$TMPDIR/xorg.log" 2>/dev/null)"
+  number=$(tr -dc '0-9' <"$report")
+  export DISPLAY=":$number"
+  wait_until 10000 xprop -root _NET_NONE || fail "the X server :$number did not start"
+  xrandr --output DUMMY0 --mode 1280x1024 --primary && xrandr --addmode DUMMY1 1920x1080 \
+    && xrandr --output DUMMY1 --mode 1920x1080 --right-of DUMMY0 || fail "xrandr could not make the two outputs"
+}
+
 # The manager's check window names itself too (a property left behind by one that is gone does not).
 wm_running() {
   local check

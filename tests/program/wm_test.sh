@@ -261,6 +261,61 @@ case_restore_size() {
   [ "$size" = "$LAYOUT_SIZE" ] || fail "restored under a $WM that came later, the main window is $size, not $LAYOUT_SIZE"
 }
 
+# Stops the manager started last, and with it what it started (its session bus).
+stop_wm() {
+  local last=$((${#desktop_pids[@]} - 1))
+  pkill -P "${desktop_pids[$last]}" 2>/dev/null
+  kill "${desktop_pids[$last]}" 2>/dev/null
+  wait "${desktop_pids[$last]}" 2>/dev/null
+  unset "desktop_pids[$last]"
+}
+
+# The frame's corner of a popup opened from the Settings menu by its key, once framed.
+opened_corner() {
+  menu_keys alt+s "$2"
+  local id
+  id=$(window_id "$1") || fail "the Settings entry did not open \"$1\""
+  wait_until 3000 has_frame_extents "$id" || fail "$WM announced no frame for \"$1\""
+  "$XWIN" ping "$MAIN_TITLE" >/dev/null
+  outer_rect "$id" | cut -d' ' -f1,2
+}
+
+# openbox is killed and the manager named started: the main window, maximised by it, lays itself out
+# for the size it now has (a popup opened then stands where it does when the program starts under
+# that manager), and a pinned popup keeps its place through the change.
+case_manager_swap() {
+  start_x 1280x1024
+  start_wm openbox
+  start_program
+  close_start_windows
+  menu_keys alt+s b
+  local buffer before after swapped fresh
+  buffer=$(window_id "$BUFFER_TITLE") || fail "no \"$BUFFER_TITLE\""
+  wait_until 3000 has_frame_extents "$buffer"
+  before=$(client_rect "$buffer")
+  stop_wm
+  wait_until 5000 sh -c "xwininfo -children -id $buffer | grep -q 'Parent window id: .*(the root window)'" \
+    || fail "openbox's frame stayed around the popup"
+  start_wm "$WM"
+  wait_until 5000 has_frame_extents "$main_id" || fail "$WM did not frame the main window"
+  wait_until 5000 sh -c "xprop -id $main_id _NET_WM_STATE | grep -q MAXIMIZED_HORZ" || fail "$WM did not maximise the main window"
+  wait_until 5000 has_frame_extents "$buffer" || fail "$WM did not frame \"$BUFFER_TITLE\""
+  "$XWIN" ping "$MAIN_TITLE" >/dev/null || fail "the program did not answer under $WM"
+  "$XWIN" wmsync || fail "$WM did not answer"
+  "$XWIN" ping "$MAIN_TITLE" >/dev/null
+  after=$(client_rect "$buffer")
+  echo "$BUFFER_TITLE: client $before under openbox, $after under $WM"
+  [ "$after" = "$before" ] || fail "the pinned \"$BUFFER_TITLE\" went from $before to $after as $WM replaced openbox"
+  swapped=$(opened_corner "Interrupt Enable" i)
+  stop_program
+  start_program
+  close_start_windows
+  fresh=$(opened_corner "Interrupt Enable" i)
+  echo "Interrupt Enable: frame at $swapped after the change, at $fresh with the program started under $WM"
+  [ "$swapped" = "$fresh" ] \
+    || fail "after the change \"Interrupt Enable\" opened at $swapped, not at $fresh: the main window is laid out for another size"
+}
+
 case_first_minute() {
   start_x 1280x1024
   start_wm "$WM"

@@ -12,6 +12,9 @@
  *   xwin ping  <title>                  exit 0 once the window's program has handled every event
  *                                       sent to it before (it answers _NET_WM_PING twice)
  *   xwin maximize <title> 0|1           asks the window manager to restore or maximise it
+ *   xwin wmsync                         exit 0 once the window manager has handled every request
+ *                                       that reached the server before (it answers a request for
+ *                                       a frame's extents)
  *   xwin icons <title>                  prints the sizes of the window's icons (_NET_WM_ICON), as WxH
  *   xwin places <title> <milliseconds>  waits for the window to show, then prints every place on the
  *                                       screen its client area takes for that long, as X,Y, each once
@@ -203,6 +206,32 @@ static int print_places(Display* dpy, const char* title, long watch_ms)
     return 0;
 }
 
+/* Returns once the window manager has handled every request that reached the server before: it
+   answers a request for the frame of a window of this client's own, and a manager handles what it is
+   asked in the server's order. */
+static int wm_sync(Display* dpy)
+{
+    const Window root = DefaultRootWindow(dpy);
+    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+    const Window w = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(dpy, w, PropertyChangeMask);
+    send_message(dpy, root, w, SubstructureNotifyMask | SubstructureRedirectMask, "_NET_REQUEST_FRAME_EXTENTS", 0, 0, 0,
+                 0);
+    int answered = 0;
+    const long deadline = now_ms() + 5000;
+    while (!answered && now_ms() < deadline) {
+        while (XPending(dpy) && !answered) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            answered = ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == extents;
+        }
+        if (!answered) usleep(2000);
+    }
+    XDestroyWindow(dpy, w);
+    if (!answered) fprintf(stderr, "xwin: the window manager did not answer\n");
+    return answered;
+}
+
 static int run(Display* dpy, int argc, char** argv)
 {
     Window root = DefaultRootWindow(dpy);
@@ -211,6 +240,7 @@ static int run(Display* dpy, int argc, char** argv)
         find(dpy, root, NULL, 1, 0);
         return 0;
     }
+    if (strcmp(cmd, "wmsync") == 0) return wm_sync(dpy) ? 0 : 1;
     if (argc < 3) return 2;
     if ((strcmp(cmd, "popup") == 0 || strcmp(cmd, "nopopup") == 0) && argc > 3) {
         const int want = strcmp(cmd, "popup") == 0;
@@ -269,7 +299,8 @@ int main(int argc, char** argv)
     if (argc < 2) {
         fprintf(stderr,
                 "usage: xwin list | wait TITLE MS | gone TITLE MS | close TITLE | id TITLE | ping TITLE\n"
-                "       xwin popup PID MS | nopopup PID MS | maximize TITLE 0|1 | icons TITLE | places TITLE MS\n");
+                "       xwin popup PID MS | nopopup PID MS | maximize TITLE 0|1 | icons TITLE | places TITLE MS\n"
+                "       xwin wmsync\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(NULL);

@@ -45,11 +45,38 @@ private:
 
 void refuseMaximise(Form* window) { new MaximiseRefuser(window); }
 
+namespace {
+// Names the dialog type under i3 each time the window's native window is made: Qt makes a closed
+// window's anew when it shows again, with the types of its own, and i3 tiled the reopened window.
+class TilingFloater : public QObject {
+public:
+    explicit TilingFloater(Form* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    void apply()
+    {
+        if (wm::onX11() && wm::windowManagerName() == QLatin1String("i3"))
+            wm::preferWindowType(window_, "_NET_WM_WINDOW_TYPE_DIALOG");
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::WinIdChange) apply();
+        return false;
+    }
+
+private:
+    Form* window_;
+};
+} // namespace
+
 void floatUnderTilingManager(Form* window)
 {
-    if (!wm::onX11() || wm::windowManagerName() != QLatin1String("i3")) return;
+    if (!wm::onX11()) return;
+    auto* floater = new TilingFloater(window);
+    if (wm::windowManagerName() != QLatin1String("i3")) return;
     window->winId(); // the type is written on the native window, before it is first mapped
-    wm::preferWindowType(window, "_NET_WM_WINDOW_TYPE_DIALOG");
+    floater->apply();
 }
 
 void closeBoxOnly(Form* window)

@@ -22,7 +22,8 @@ void refuseMaximise(Form* window);
 // window, and the main window was left a third of the screen wide with the board cut off. Under i3
 // the window names the dialog type first, which i3 floats. Only there: mutter takes the minimise and
 // maximise buttons off a dialog, and a transient hint would make openbox minimise the main window
-// along with it. Call before any change of the window's flags, which lets Qt write its own type again.
+// along with it. Call once, before any change of the window's flags, which lets Qt write its own type
+// again; the type is named again each time Qt makes the native window anew (a closed window shown again).
 void floatUnderTilingManager(Form* window);
 
 // A small window that asks for a close box alone gets no more: openbox keeps its minimise and

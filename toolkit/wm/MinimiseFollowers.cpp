@@ -31,6 +31,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Expose && qobject_cast<QWindow*>(watched)) {
+            if (static_cast<QWindow*>(watched)->isExposed()) exposed(watched);
+            return false;
+        }
         if (watched == leader_ && event->type() == QEvent::WindowStateChange) {
             if (leader_->isMinimized())
                 hideFollowers();
@@ -56,12 +60,32 @@ private:
     {
         std::vector<QPointer<QWidget>> hidden;
         hidden.swap(hidden_);
+        bool shown = false;
         for (const QPointer<QWidget>& window : hidden) {
             if (!window || window->isVisible()) continue;
             // The manager may have minimised it along with the leader before it was hidden.
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             showWithoutActivating(window);
+            shown = true;
         }
+        // Some managers give the focus to every window they map, whatever it asks (icewm, fluxbox): the
+        // restored leader asks for it back once the followers are mapped (fluxbox gives the focus as
+        // it maps a window, and took a request made before for an earlier one).
+        if (shown) leader_->activateWindow();
+        unexposed_.clear();
+        for (const QPointer<QWidget>& window : hidden)
+            if (window && window->isVisible() && window->windowHandle()) {
+                unexposed_.emplace_back(window->windowHandle());
+                window->windowHandle()->installEventFilter(this);
+            }
+    }
+
+    // A follower shown again is mapped: once all are, the leader asks for the focus again.
+    void exposed(QObject* window)
+    {
+        const auto before = unexposed_.size();
+        std::erase_if(unexposed_, [window](const QPointer<QWindow>& known) { return !known || known == window; });
+        if (before != unexposed_.size() && unexposed_.empty() && !leader_->isMinimized()) leader_->activateWindow();
     }
 
     // The focus stays where restoring the leader puts it. Once the native window exists, Qt's X11
@@ -89,6 +113,7 @@ private:
     QWidget* leader_;
     std::vector<QPointer<QWidget>> followers_;
     std::vector<QPointer<QWidget>> hidden_;
+    std::vector<QPointer<QWindow>> unexposed_;
 };
 
 } // namespace

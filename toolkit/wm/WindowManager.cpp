@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -14,8 +16,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <xcb/xproto.h>
-
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -111,10 +111,10 @@ void choosePlatform()
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-bool windowManagerRunning()
+namespace {
+
+bool askManagerRunning(Display* dpy)
 {
-    Display* dpy = display();
-    if (!dpy) return false;
     // The manager's check window names itself too; a stale property left by a manager that is gone does not.
     const auto check = supportingWindow(dpy, DefaultRootWindow(dpy));
     if (!check) return false;
@@ -125,10 +125,8 @@ bool windowManagerRunning()
     return self && *self == *check;
 }
 
-QString windowManagerName()
+QString askManagerName(Display* dpy)
 {
-    Display* dpy = display();
-    if (!dpy || !windowManagerRunning()) return {};
     const auto check = supportingWindow(dpy, DefaultRootWindow(dpy));
     if (!check) return {};
     constexpr long kLongestName = 64; // in 32-bit units
@@ -149,6 +147,44 @@ QString windowManagerName()
     return name;
 }
 
+// What the program knows of the running manager. Windows ask on every showing (the quirks, the pointer
+// watch), and each answer costs a few round trips to the server: it is asked once per manager, and
+// forgotten when the FrameWatcher sees the manager change (its check window gone, the root window's
+// check property or the check window's name rewritten).
+struct ManagerKnown {
+    std::optional<bool> running;
+    std::optional<QString> name;
+};
+ManagerKnown& managerKnown()
+{
+    static ManagerKnown known;
+    return known;
+}
+void forgetManager() { managerKnown() = {}; }
+
+} // namespace
+
+bool windowManagerRunning()
+{
+    Display* dpy = display();
+    if (!dpy) return false;
+    // Without a watcher (no application yet) nothing would tell a change: asked each time.
+    if (!FrameWatcher::instance()) return askManagerRunning(dpy);
+    ManagerKnown& known = managerKnown();
+    if (!known.running) known.running = askManagerRunning(dpy);
+    return *known.running;
+}
+
+QString windowManagerName()
+{
+    Display* dpy = display();
+    if (!dpy || !windowManagerRunning()) return {};
+    if (!FrameWatcher::instance()) return askManagerName(dpy);
+    ManagerKnown& known = managerKnown();
+    if (!known.name) known.name = askManagerName(dpy);
+    return *known.name;
+}
+
 void preferWindowType(QWidget* window, const char* type)
 {
     Display* dpy = display();
@@ -156,9 +192,15 @@ void preferWindowType(QWidget* window, const char* type)
     const Window id = window->internalWinId();
     const Atom property = atom(dpy, "_NET_WM_WINDOW_TYPE");
     const Atom preferred = atom(dpy, type);
+    // Qt writes the same types for the same flags each time it makes a window (a closed window shown
+    // again is made anew): read once per flags and type, they cost a showing no round trip after that.
+    static QHash<QPair<int, Atom>, std::vector<Atom>> givenFor;
+    const QPair<int, Atom> key(int(window->windowFlags()), preferred);
+    auto given = givenFor.constFind(key);
+    if (given == givenFor.constEnd()) given = givenFor.insert(key, atoms(dpy, id, property));
     std::vector<Atom> types{preferred};
-    for (Atom given : atoms(dpy, id, property))
-        if (given != preferred) types.push_back(given);
+    for (Atom each : *given)
+        if (each != preferred) types.push_back(each);
     XChangeProperty(dpy, id, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(types.data()), int(types.size()));
     XFlush(dpy);
@@ -285,6 +327,18 @@ void moveClient(QWidget* window, QPoint devicePos)
     XFlush(dpy);
 }
 
+void stateBeforeMapping(QWidget* window, const std::vector<const char*>& states)
+{
+    Display* dpy = display();
+    if (!dpy || !window || !window->testAttribute(Qt::WA_WState_Created) || states.empty()) return;
+    // A manager takes the state off a window it withdraws, and Qt keeps what it finds there as it adds its
+    // own before mapping: written in place of whatever a withdrawn window still holds, with no reply asked.
+    std::vector<Atom> atoms;
+    for (const char* state : states) atoms.push_back(atom(dpy, state));
+    XChangeProperty(dpy, window->internalWinId(), atom(dpy, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+}
+
 bool hasState(const QWidget* window, const char* state)
 {
     Display* dpy = display();
@@ -323,14 +377,12 @@ void setTransientFor(QWidget* window, QWidget* owner)
 namespace {
 
 // Qt writes a window's size hints before each size and place it asks for and before mapping it,
-// and a manager sizes the window by the hints it has then: the step is set back to one pixel and
-// the size asked again, which the manager now gives whole. Done at once where the program has just
-// sized or shown a window, the step is back before the manager reads it; done as the notice of
-// Qt's writing comes, for whatever else made Qt write.
-//
-// A manager may still change the size as it frames a new window (mutter gives a popup the caption
-// of a normal window first, at 1.5 three device pixels on the client's height): for a while after
-// the program sized or showed a window, the size it asked is asked again when the manager's differs.
+// and a manager sizes the window by the hints it has then: the step is set back to one pixel, the
+// base size to none, and the size Qt has asked again, which the manager now gives whole. Done at
+// once where the program has just sized or shown a window, the step is back before the manager
+// reads it; done as the notice of Qt's writing comes, for whatever else made Qt write. The size is
+// asked only as the answer to a write of Qt's, never on a later notice of the manager's: a size the
+// user gives the window is the window's from then on.
 class ResizeStepKeeper : public QAbstractNativeEventFilter {
 public:
     static ResizeStepKeeper& instance()
@@ -343,22 +395,15 @@ public:
     {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const int kind = event->response_type & 0x7f;
-        if (kind == XCB_CONFIGURE_NOTIFY) {
-            const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
-            insist(configure->window, QSize(configure->width, configure->height));
-            return false;
-        }
-        if (kind != XCB_PROPERTY_NOTIFY) return false;
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
         if (notify->atom != XA_WM_NORMAL_HINTS || notify->state != XCB_PROPERTY_NEW_VALUE) return false;
-        if (QWidget* top = topLevel(notify->window)) keepStep(top, false);
+        if (QWidget* top = topLevel(notify->window)) keepStep(top);
         return false;
     }
 
-    // Sets the window's step back to one pixel; `sized`: the program has just sized or shown it,
-    // and the size it has now is the one the manager must give.
-    void keepStep(QWidget* top, bool sized)
+    // Sets the window's step back to one pixel, if Qt has written its own.
+    void keepStep(QWidget* top)
     {
         Display* dpy = display();
         QWindow* handle = top->windowHandle();
@@ -368,7 +413,6 @@ public:
         const qreal ratio = handle->devicePixelRatio();
         if (ratio == std::floor(ratio)) return;
         const Window id = top->internalWinId();
-        if (sized) wanted_[id] = {handle->geometry().size() * ratio, QDeadlineTimer(kSettleMs), 0};
         XSizeHints hints{};
         long supplied = 0;
         XErrorHandler previous = XSetErrorHandler(ignoreErrors);
@@ -378,22 +422,17 @@ public:
         if (!read || !(hints.flags & PResizeInc) || (hints.width_inc <= 1 && hints.height_inc <= 1)) return;
         hints.width_inc = 1;
         hints.height_inc = 1;
+        // With a step of one pixel the base size constrains nothing; what Qt writes there may be negative
+        // (its unset base, scaled), and a base size stands for the minimum where none is given.
+        hints.flags &= ~PBaseSize;
+        hints.base_width = 0;
+        hints.base_height = 0;
         XSetWMNormalHints(dpy, id, &hints);
-        const auto want = wanted_.constFind(id);
-        askSize(top, want != wanted_.constEnd() ? want->size : handle->geometry().size() * ratio);
+        askSize(top, handle->geometry().size() * ratio);
         XFlush(dpy);
     }
 
 private:
-    static constexpr int kSettleMs = 2000;
-    static constexpr int kMostRequests = 3;
-
-    struct Wanted {
-        QSize size;
-        QDeadlineTimer settling;
-        int requests;
-    };
-
     static QWidget* topLevel(unsigned long window)
     {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -408,29 +447,11 @@ private:
             return;
         XResizeWindow(display(), top->internalWinId(), unsigned(size.width()), unsigned(size.height()));
     }
-
-    void insist(unsigned long window, QSize given)
-    {
-        const auto want = wanted_.find(window);
-        if (want == wanted_.end()) return;
-        if (want->settling.hasExpired()) {
-            wanted_.erase(want);
-            return;
-        }
-        // A manager that keeps its own size (a screen too small) is asked a few times, no more.
-        if (given == want->size || ++want->requests > kMostRequests) return;
-        if (QWidget* top = topLevel(window)) {
-            askSize(top, want->size);
-            XFlush(display());
-        }
-    }
-
-    QHash<unsigned long, Wanted> wanted_;
 };
 
 } // namespace
 
-void keepResizeStepAtOnePixel(QWidget* window, bool sized)
+void keepResizeStepAtOnePixel(QWidget* window)
 {
     static QPointer<QCoreApplication> installedOn;
     if (!display()) return;
@@ -439,12 +460,28 @@ void keepResizeStepAtOnePixel(QWidget* window, bool sized)
         qApp->installNativeEventFilter(&ResizeStepKeeper::instance());
     }
     if (window && window->isWindow() && window->testAttribute(Qt::WA_WState_Created))
-        ResizeStepKeeper::instance().keepStep(window, sized);
+        ResizeStepKeeper::instance().keepStep(window);
+}
+
+void mapAtSizeAsked(QWidget* window, QSize size)
+{
+    if (!window || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)) return;
+    QWindow* handle = window->windowHandle();
+    if (!handle || size.isEmpty()) return;
+    // Unscaled, Qt writes no base size; scaled, it writes its own unset one (-1) scaled, which is no valid
+    // size. It writes the base size scaled as it scales the size it asks for: the two agree to the device pixel.
+    if (handle->devicePixelRatio() == 1.0) return;
+    handle->setBaseSize(size);
 }
 
 class FrameWatcher::Filter : public QAbstractNativeEventFilter {
 public:
-    Filter(FrameWatcher* watcher, unsigned long frameAtom) : watcher_(watcher), frameAtom_(frameAtom) {}
+    Filter(FrameWatcher* watcher, Display* dpy)
+        : watcher_(watcher),
+          root_(DefaultRootWindow(dpy)),
+          frameAtom_(atom(dpy, "_NET_FRAME_EXTENTS")),
+          checkAtom_(atom(dpy, "_NET_SUPPORTING_WM_CHECK"))
+    {}
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -454,16 +491,30 @@ public:
             const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
             if (watcher_->managerCheck_ == 0 || destroyed->window != watcher_->managerCheck_) return false;
             watcher_->managerCheck_ = 0;
+            forgetManager();
             QMetaObject::invokeMethod(watcher_, &FrameWatcher::managerLeft, Qt::QueuedConnection);
             return false;
         }
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->window == root_ && notify->atom == checkAtom_) {
+            // A manager announced itself (or one that left took its announcement back).
+            forgetManager();
+            if (watcher_->managerCheck_ == 0)
+                QMetaObject::invokeMethod(watcher_, &FrameWatcher::watchManager, Qt::QueuedConnection);
+            return false;
+        }
+        if (watcher_->managerCheck_ != 0 && notify->window == watcher_->managerCheck_) {
+            forgetManager(); // the manager's name written after it announced itself
+            return false;
+        }
         if (notify->atom != frameAtom_) return false;
         const unsigned long window = notify->window;
         // A manager that frames windows runs: one started after the last has gone is watched from now.
-        if (watcher_->managerCheck_ == 0)
+        if (watcher_->managerCheck_ == 0) {
+            forgetManager();
             QMetaObject::invokeMethod(watcher_, &FrameWatcher::watchManager, Qt::QueuedConnection);
+        }
         // Qt takes the new extents from this very event after the filter: tell once it has.
         QMetaObject::invokeMethod(
             watcher_,
@@ -478,28 +529,35 @@ public:
 
 private:
     FrameWatcher* watcher_;
+    unsigned long root_;
     unsigned long frameAtom_;
+    unsigned long checkAtom_;
 };
 
-FrameWatcher::FrameWatcher() : QObject(qApp) {}
+FrameWatcher::FrameWatcher() : QObject(qApp) { forgetManager(); }
 
 void FrameWatcher::watchManager()
 {
     Display* dpy = display();
-    if (!dpy || managerCheck_ != 0 || !windowManagerRunning()) return;
+    if (!dpy || managerCheck_ != 0) return;
+    forgetManager();
+    if (!windowManagerRunning()) return;
     const auto check = supportingWindow(dpy, DefaultRootWindow(dpy));
     if (!check) return;
-    // Only this program's selection on the manager's window: its destruction comes as an event.
+    // Only this program's selection on the manager's window: its destruction and its name come as events.
     XErrorHandler previous = XSetErrorHandler(ignoreErrors);
-    XSelectInput(dpy, *check, StructureNotifyMask);
+    XSelectInput(dpy, *check, StructureNotifyMask | PropertyChangeMask);
     XSync(dpy, False);
     XSetErrorHandler(previous);
+    // What was known before the selection took may have changed meanwhile unseen.
+    forgetManager();
     // Gone before the selection took: nothing will tell, so tell now.
     if (!windowManagerRunning()) {
         emit managerLeft();
         return;
     }
     managerCheck_ = *check;
+    emit managerArrived();
 }
 
 FrameWatcher* FrameWatcher::instance()
@@ -508,7 +566,7 @@ FrameWatcher* FrameWatcher::instance()
     Display* dpy = display();
     if (watcher || !dpy) return watcher;
     watcher = new FrameWatcher;
-    auto* filter = new Filter(watcher, atom(dpy, "_NET_FRAME_EXTENTS"));
+    auto* filter = new Filter(watcher, dpy);
     qApp->installNativeEventFilter(filter);
     watcher->watchManager();
     QObject::connect(watcher, &QObject::destroyed, [filter] {

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -21,10 +22,12 @@ void choosePlatform();
 // Whether the program runs on X11 ("xcb"), where the functions below have something to ask.
 bool onX11();
 
-// Whether a window manager announces itself on the screen (_NET_SUPPORTING_WM_CHECK).
+// Whether a window manager announces itself on the screen (_NET_SUPPORTING_WM_CHECK). Asked of the
+// server once per manager: the FrameWatcher forgets the answer when it sees the manager change.
 bool windowManagerRunning();
 
-// The name the running window manager gives itself ("Openbox", ...), empty without one.
+// The name the running window manager gives itself ("Openbox", ...), empty without one; kept as
+// windowManagerRunning() is.
 QString windowManagerName();
 
 // Puts `type` (a _NET_WM_WINDOW_TYPE_... atom name) ahead of the types Qt gave the window, so that
@@ -62,11 +65,20 @@ void moveClient(QWidget* window, QPoint devicePos);
 // window manager gives each window the size it asks for. On a screen scaled by a fraction Qt writes
 // its own pixel, rounded to the device's, as the step (2 at 1.5 and 1.75, 3 at 2.5), and managers
 // round every size to it. Watches every window of the program from the first call on (nothing away
-// from X11); with a window, also sets its step back at once: call it right after sizing, placing or
-// showing a window, before the manager reads what Qt wrote. `sized`: the program has just sized or
-// shown the window, and for a while the size it has now is asked again should the manager give
-// another.
-void keepResizeStepAtOnePixel(QWidget* window = nullptr, bool sized = false);
+// from X11); with a window, also sets its step back at once and asks the size Qt has for it: call it
+// right after sizing, placing or showing a window, before the manager reads what Qt wrote.
+void keepResizeStepAtOnePixel(QWidget* window = nullptr);
+
+// Makes the size hints that Qt writes as it next sizes or maps the window name `size` (the program's
+// pixels) as their base, so that the manager, which may read them before the step is set back to one
+// pixel, still gives that size to the device pixel: a size the base names is whole in any step. It
+// also keeps the base size valid (Qt's own, on a scaled screen, is -1 scaled). Call before sizing or
+// showing a window; on an unscaled screen, where Qt writes no base size, it does nothing.
+void mapAtSizeAsked(QWidget* window, QSize size);
+
+// Gives a window that is not mapped the states named (_NET_WM_STATE_... atom names) to map with; Qt
+// adds its own to them as it maps the window. Call right before showing it.
+void stateBeforeMapping(QWidget* window, const std::vector<const char*>& states);
 
 // Whether the manager lists `state` (a _NET_WM_STATE_... atom name) in the window's _NET_WM_STATE.
 bool hasState(const QWidget* window, const char* state);
@@ -90,6 +102,8 @@ signals:
     // The running window manager has gone: its check window was destroyed, after it let go of the
     // program's windows.
     void managerLeft();
+    // A window manager started after the watcher (or after the last one left) is running now.
+    void managerArrived();
 
 private:
     FrameWatcher();
