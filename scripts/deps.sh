@@ -20,6 +20,7 @@ SETTINGS_PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev x11-xserver-utils xdotool valgrind
   openbox xfwm4 mutter weston xwayland x11-utils qt6-wayland xserver-xorg-core xserver-xorg-video-dummy
+  metacity marco mate-settings-daemon-common icewm fluxbox kwin-x11 kwin-style-breeze i3-wm
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher
   appstream desktop-file-utils dpkg-dev file lintian man-db clang-format mold
   debhelper autopkgtest udev devscripts

@@ -169,6 +169,15 @@ places() {
   done
 }
 
+# Whether the installed-cards window stands at the main window's left, just below its menu bar and
+# header line.
+cards_below_header() {
+  local x y mx my
+  read -r x y _ <<<"$(outer_rect "$cards_id")"
+  read -r mx my _ <<<"$(client_rect "$main_id")"
+  [ "$x" = "$mx" ] && ((y >= my + 45 && y <= my + 90))
+}
+
 # The places once they stop changing: what a manager does with a window it maps again, and the
 # program's answer to it, come within a few round trips.
 settled_places() {
@@ -197,8 +206,9 @@ case_minimise_restore() {
   window_id "Interrupt Enable" >/dev/null || fail "no \"Interrupt Enable\""
   local windows=("$HELP_TITLE" "$CARDS_TITLE" "$TECH_TITLE" "$BUFFER_TITLE" "Interrupt Enable")
   local before after cycle title
-  # The installed-cards window follows the main window to its place for its first two seconds.
-  sleep 2
+  # The installed-cards window follows the main window to its place, below the menu bar and the
+  # header line, at start: once there, it stays.
+  wait_until 5000 cards_below_header || fail "the installed-cards window did not come to its place below the header"
   before=$(settled_places "$MAIN_TITLE" "${windows[@]}")
   for cycle in 1 2 3; do
     ROUND="cycle $cycle: " minimise_and_restore "$main_id" "${windows[@]}"

@@ -48,14 +48,23 @@ fail() {
   exit 1
 }
 
+# Whether a process has ended (gone, or a child of ours not yet reaped).
+has_ended() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null)
+  [ -z "$state" ] || [[ $state == Z* ]]
+}
+
 stop_desktop() {
   local pid i
   # Last started first: the manager (and its bus) before the X server it runs on. A session bus
-  # runner leaves its manager running when it is killed, so the manager goes by its parent.
+  # runner leaves its manager running when it is killed, so the manager goes by its parent. One that
+  # does not end on SIGTERM within 3 s (fluxbox, now and then) gets SIGKILL.
   for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do
     pid=${desktop_pids[$i]}
     pkill -P "$pid" 2>/dev/null
     kill "$pid" 2>/dev/null
+    wait_until 3000 has_ended "$pid" || { pkill -KILL -P "$pid"; kill -KILL "$pid"; } 2>/dev/null
     wait "$pid" 2>/dev/null
   done
   desktop_pids=()
@@ -156,10 +165,15 @@ start_wm() {
     openbox) openbox --sm-disable >"$log" 2>&1 & ;;
     xfwm4) dbus-run-session -- xfwm4 --sm-client-disable --compositor=off >"$log" 2>&1 & ;;
     mutter) dbus-run-session -- mutter --x11 --sm-disable >"$log" 2>&1 & ;;
-    # Managers for runs by hand (the tests use the three above).
+    # The windows suite runs under these as well (tests/program/CMakeLists.txt).
     metacity | marco) dbus-run-session -- "$1" --sm-disable >"$log" 2>&1 & ;;
     icewm) icewm >"$log" 2>&1 & ;;
-    fluxbox) fluxbox >"$log" 2>&1 & ;;
+    # With no root command its style's background goes through fbsetbg, which finds no wallpaper
+    # setter here and says so in a window of its own that takes the focus.
+    fluxbox)
+      printf 'session.screen0.rootCommand: true\n' >"${TMPDIR:-/tmp}/fluxbox.init"
+      fluxbox -rc "${TMPDIR:-/tmp}/fluxbox.init" >"$log" 2>&1 &
+      ;;
     kwin_x11) dbus-run-session -- kwin_x11 >"$log" 2>&1 & ;;
     i3)
       printf 'font pango:monospace 8\n' >"${TMPDIR:-/tmp}/i3.config"
