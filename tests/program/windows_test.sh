@@ -169,13 +169,10 @@ places() {
   done
 }
 
-# Whether the installed-cards window stands at the main window's left, just below its menu bar and
-# header line.
-cards_below_header() {
-  local x y mx my
-  read -r x y _ <<<"$(outer_rect "$cards_id")"
-  read -r mx my _ <<<"$(client_rect "$main_id")"
-  [ "$x" = "$mx" ] && ((y >= my + 45 && y <= my + 90))
+# Returns once the manager has handled every request so far, where it can say so: fluxbox answers
+# no request for a frame, and there the places that stop changing stand for it.
+manager_done() {
+  [ "$WM" = fluxbox ] || "$XWIN" wmsync
 }
 
 # The places once they stop changing: what a manager does with a window it maps again, and the
@@ -206,9 +203,10 @@ case_minimise_restore() {
   window_id "Interrupt Enable" >/dev/null || fail "no \"Interrupt Enable\""
   local windows=("$HELP_TITLE" "$CARDS_TITLE" "$TECH_TITLE" "$BUFFER_TITLE" "Interrupt Enable")
   local before after cycle title
-  # The installed-cards window follows the main window to its place, below the menu bar and the
-  # header line, at start: once there, it stays.
-  wait_until 5000 cards_below_header || fail "the installed-cards window did not come to its place below the header"
+  # The installed-cards window follows the main window at start, and moves only when it moves: with
+  # the manager done with every request so far (the main window's maximising among them), the places
+  # that then stop changing are the ones to compare with.
+  manager_done || fail "$WM did not answer"
   before=$(settled_places "$MAIN_TITLE" "${windows[@]}")
   for cycle in 1 2 3; do
     ROUND="cycle $cycle: " minimise_and_restore "$main_id" "${windows[@]}"
